@@ -1,0 +1,383 @@
+#include "platform/nrbf/stream_reader.h"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+#include "platform/nrbf/utf8.h"
+
+namespace engine::nrbf {
+
+float ValueView::AsSingle() const { return std::bit_cast<float>(static_cast<uint32_t>(bits_)); }
+
+int32_t ObjectView::id() const { return stream_->objects_[index_].id; }
+
+std::string_view ObjectView::className() const {
+  return stream_->layouts_[stream_->objects_[index_].layout].name;
+}
+
+int32_t ObjectView::libraryId() const { return stream_->layouts_[stream_->objects_[index_].layout].libraryId; }
+
+std::string_view ObjectView::libraryName() const { return stream_->LibraryName(libraryId()).value_or(""); }
+
+size_t ObjectView::memberCount() const { return stream_->layouts_[stream_->objects_[index_].layout].memberCount; }
+
+const MemberInfo& ObjectView::member(size_t i) const {
+  return stream_->members_[stream_->layouts_[stream_->objects_[index_].layout].firstMember + i];
+}
+
+const ValueView& ObjectView::value(size_t i) const { return stream_->values_[stream_->objects_[index_].firstValue + i]; }
+
+std::optional<size_t> ObjectView::FindMember(std::string_view name, size_t hint) const {
+  const size_t count = memberCount();
+  if (hint < count && member(hint).name == name) return hint;
+  for (size_t i = 0; i < count; ++i) {
+    if (member(i).name == name) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> Stream::LibraryName(int32_t libraryId) const {
+  for (const Library& library : libraries_) {
+    if (library.id == libraryId) return library.name;
+  }
+  return std::nullopt;
+}
+
+// Reads front to back with one cursor; the first failure stops everything and is kept with
+// the offset where it happened.
+class StreamReader {
+ public:
+  explicit StreamReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+
+  ReadResult Read() {
+    ReadHeader();
+    ReadTopLevelRecords();
+    ResolveReferences();
+    CheckLibraries();
+    FindRoot();
+    if (!error_.empty()) return {std::nullopt, std::move(error_)};
+    stream_.size_ = pos_;
+    return {std::move(stream_), {}};
+  }
+
+ private:
+  struct Referent {
+    int32_t id;
+    bool isString;
+    std::string_view text;
+    uint32_t object;
+  };
+
+  bool failed() const { return !error_.empty(); }
+
+  void Fail(std::string message) {
+    if (failed()) return;
+    error_ = "byte " + std::to_string(recordStart_) + ": " + std::move(message);
+  }
+
+  bool Need(size_t count) {
+    if (failed()) return false;
+    if (bytes_.size() - pos_ < count) {
+      Fail("stream ends early");
+      return false;
+    }
+    return true;
+  }
+
+  uint8_t Byte() {
+    if (!Need(1)) return 0;
+    return bytes_[pos_++];
+  }
+
+  uint64_t LittleEndian(size_t count) {
+    if (!Need(count)) return 0;
+    uint64_t bits = 0;
+    for (size_t i = 0; i < count; ++i) bits |= static_cast<uint64_t>(bytes_[pos_ + i]) << (8 * i);
+    pos_ += count;
+    return bits;
+  }
+
+  int32_t Int32() { return static_cast<int32_t>(static_cast<uint32_t>(LittleEndian(4))); }
+
+  // A 7-bit variable-length count of at most five bytes, then that many UTF-8 bytes.
+  std::string_view LengthPrefixed() {
+    uint32_t length = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+      const uint8_t part = Byte();
+      if (failed()) return {};
+      if (shift == 28 && (part & 0xF8) != 0) {
+        Fail("string length does not fit 31 bits");
+        return {};
+      }
+      length |= static_cast<uint32_t>(part & 0x7F) << shift;
+      if ((part & 0x80) == 0) break;
+    }
+    if (length > kMaxStringBytes) {
+      Fail("string of " + std::to_string(length) + " bytes is too long");
+      return {};
+    }
+    if (!Need(length)) return {};
+    const std::string_view text(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
+    pos_ += length;
+    if (!IsValidUtf8(text)) {
+      Fail("string is not valid UTF-8");
+      return {};
+    }
+    return text;
+  }
+
+  int32_t ObjectId() {
+    const int32_t id = Int32();
+    if (!failed() && id == 0) Fail("object id 0");
+    return id;
+  }
+
+  void ReadHeader() {
+    recordStart_ = pos_;
+    if (Byte() != static_cast<uint8_t>(RecordType::SerializedStreamHeader)) {
+      Fail("not a stream header");
+      return;
+    }
+    rootId_ = Int32();
+    Int32();  // header id: only remoting streams use it
+    const int32_t major = Int32();
+    const int32_t minor = Int32();
+    if (failed()) return;
+    if (rootId_ == 0) Fail("root id 0");
+    if (major != 1 || minor != 0) Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
+  }
+
+  void ReadTopLevelRecords() {
+    while (!failed()) {
+      recordStart_ = pos_;
+      const auto record = static_cast<RecordType>(Byte());
+      if (failed()) return;
+      switch (record) {
+        case RecordType::MessageEnd: return;
+        case RecordType::BinaryLibrary: ReadLibrary(); break;
+        case RecordType::ClassWithMembersAndTypes:
+        case RecordType::ClassWithId: ReadClassObject(record, 0); break;
+        case RecordType::BinaryObjectString: ReadStringObject(); break;
+        default: Fail("record type " + std::to_string(static_cast<int>(record)) + " is not expected here");
+      }
+    }
+  }
+
+  void ReadLibrary() {
+    const int32_t id = ObjectId();
+    const std::string_view name = LengthPrefixed();
+    if (failed()) return;
+    if (stream_.libraries_.size() == kMaxLibraries) return Fail("too many libraries");
+    if (stream_.LibraryName(id)) return Fail("library id " + std::to_string(id) + " used twice");
+    stream_.libraries_.push_back({id, name});
+  }
+
+  std::string_view ReadStringObject() {
+    const int32_t id = ObjectId();
+    const std::string_view text = LengthPrefixed();
+    if (failed()) return {};
+    AddReferent({id, true, text, 0});
+    return text;
+  }
+
+  void AddReferent(const Referent& referent) {
+    if (referents_.size() == kMaxObjects) return Fail("too many objects");
+    referents_.push_back(referent);
+  }
+
+  // Returns the index of the new object; its member values follow in the stream.
+  uint32_t ReadClassObject(RecordType record, size_t depth) {
+    const int32_t id = ObjectId();
+    const uint32_t layout = record == RecordType::ClassWithId ? ReadMetadataReference() : ReadLayout();
+    if (failed()) return 0;
+    const auto index = static_cast<uint32_t>(stream_.objects_.size());
+    const Stream::Layout shape = stream_.layouts_[layout];  // a copy: nested objects grow the table
+    if (stream_.values_.size() + shape.memberCount > kMaxValues) {
+      Fail("too many member values");
+      return 0;
+    }
+    const auto firstValue = static_cast<uint32_t>(stream_.values_.size());
+    stream_.objects_.push_back({id, layout, firstValue});
+    AddReferent({id, false, {}, index});
+    stream_.values_.resize(firstValue + shape.memberCount);
+    for (uint32_t i = 0; i < shape.memberCount && !failed(); ++i) {
+      // Copied: reading the value may grow the member table.
+      const MemberType type = stream_.members_[shape.firstMember + i].type;
+      const ValueView value = ReadMemberValue(type, depth);
+      stream_.values_[firstValue + i] = value;
+    }
+    return index;
+  }
+
+  uint32_t ReadMetadataReference() {
+    const int32_t metadataId = Int32();
+    if (failed()) return 0;
+    for (const Referent& referent : referents_) {
+      if (!referent.isString && referent.id == metadataId) return stream_.objects_[referent.object].layout;
+    }
+    Fail("ClassWithId refers to unknown object " + std::to_string(metadataId));
+    return 0;
+  }
+
+  uint32_t ReadLayout() {
+    if (stream_.layouts_.size() == kMaxClasses) {
+      Fail("too many classes");
+      return 0;
+    }
+    const std::string_view name = LengthPrefixed();
+    const int32_t count = Int32();
+    if (failed()) return 0;
+    if (count < 0 || static_cast<size_t>(count) > kMaxMembers) {
+      Fail("member count " + std::to_string(count) + " out of range");
+      return 0;
+    }
+    if (stream_.members_.size() + static_cast<size_t>(count) > kMaxMemberDeclarations) {
+      Fail("too many member declarations");
+      return 0;
+    }
+    const auto first = static_cast<uint32_t>(stream_.members_.size());
+    stream_.members_.resize(first + static_cast<size_t>(count));
+    const std::span<MemberInfo> members(stream_.members_.data() + first, static_cast<size_t>(count));
+    for (MemberInfo& member : members) member.name = LengthPrefixed();
+    for (MemberInfo& member : members) member.type.binary = static_cast<BinaryType>(Byte());
+    for (MemberInfo& member : members) ReadAdditionalInfo(member.type);
+    const int32_t libraryId = Int32();
+    if (failed()) return 0;
+    stream_.layouts_.push_back({name, libraryId, first, static_cast<uint32_t>(count)});
+    return static_cast<uint32_t>(stream_.layouts_.size() - 1);
+  }
+
+  void ReadAdditionalInfo(MemberType& type) {
+    switch (type.binary) {
+      case BinaryType::Primitive:
+        type.primitive = static_cast<PrimitiveType>(Byte());
+        if (!failed() && PrimitiveSize(type.primitive) == 0) {
+          Fail("primitive type " + std::to_string(static_cast<int>(type.primitive)) + " is not supported");
+        }
+        break;
+      case BinaryType::String:
+      case BinaryType::Object: break;
+      case BinaryType::SystemClass: type.className = LengthPrefixed(); break;
+      case BinaryType::Class:
+        type.className = LengthPrefixed();
+        type.libraryId = Int32();
+        break;
+      default:
+        if (!failed()) Fail("member binary type " + std::to_string(static_cast<int>(type.binary)) + " is not supported");
+    }
+  }
+
+  ValueView ReadMemberValue(const MemberType& type, size_t depth) {
+    ValueView value;
+    if (type.binary == BinaryType::Primitive) {
+      value.kind_ = ValueKind::Primitive;
+      value.primitive_ = type.primitive;
+      value.bits_ = LittleEndian(PrimitiveSize(type.primitive));
+      if (type.primitive == PrimitiveType::Boolean && value.bits_ > 1) Fail("Boolean value is neither 0 nor 1");
+      return value;
+    }
+    recordStart_ = pos_;
+    auto record = static_cast<RecordType>(Byte());
+    while (!failed() && record == RecordType::BinaryLibrary) {
+      ReadLibrary();
+      recordStart_ = pos_;
+      record = static_cast<RecordType>(Byte());
+    }
+    if (failed()) return value;
+    const bool objectAllowed = type.binary != BinaryType::String;
+    const bool stringAllowed = type.binary == BinaryType::String || type.binary == BinaryType::Object;
+    switch (record) {
+      case RecordType::ObjectNull: return value;
+      case RecordType::MemberReference:
+        value.reference_ = true;
+        value.object_ = static_cast<uint32_t>(Int32());
+        hasReferences_ = true;
+        return value;
+      case RecordType::BinaryObjectString:
+        if (!stringAllowed) break;
+        value.kind_ = ValueKind::String;
+        value.text_ = ReadStringObject();
+        return value;
+      case RecordType::ClassWithMembersAndTypes:
+      case RecordType::ClassWithId:
+        if (!objectAllowed) break;
+        if (depth + 1 >= kMaxNesting) {
+          Fail("objects nested too deeply");
+          return value;
+        }
+        value.kind_ = ValueKind::Object;
+        value.object_ = ReadClassObject(record, depth + 1);
+        return value;
+      default: break;
+    }
+    Fail("record type " + std::to_string(static_cast<int>(record)) + " cannot be a member value here");
+    return value;
+  }
+
+  void SortReferents() {
+    std::sort(referents_.begin(), referents_.end(), [](const Referent& a, const Referent& b) { return a.id < b.id; });
+    const auto twice = std::adjacent_find(referents_.begin(), referents_.end(),
+                                          [](const Referent& a, const Referent& b) { return a.id == b.id; });
+    if (twice != referents_.end()) Fail("object id " + std::to_string(twice->id) + " used twice");
+  }
+
+  const Referent* FindReferent(int32_t id) const {
+    const auto found = std::lower_bound(referents_.begin(), referents_.end(), id,
+                                        [](const Referent& r, int32_t key) { return r.id < key; });
+    return found != referents_.end() && found->id == id ? &*found : nullptr;
+  }
+
+  void ResolveReferences() {
+    if (failed()) return;
+    recordStart_ = pos_;
+    SortReferents();
+    if (!hasReferences_) return;
+    for (ValueView& value : stream_.values_) {
+      if (failed()) return;
+      if (!value.reference_) continue;
+      const auto id = static_cast<int32_t>(value.object_);
+      const Referent* target = FindReferent(id);
+      if (target == nullptr) return Fail("reference to unknown object " + std::to_string(id));
+      value.reference_ = false;
+      value.kind_ = target->isString ? ValueKind::String : ValueKind::Object;
+      value.text_ = target->text;
+      value.object_ = target->object;
+    }
+  }
+
+  void CheckLibraries() {
+    if (failed()) return;
+    for (const Stream::Layout& layout : stream_.layouts_) {
+      if (!stream_.LibraryName(layout.libraryId)) {
+        return Fail("class " + std::string(layout.name) + " names unknown library " + std::to_string(layout.libraryId));
+      }
+    }
+    for (const MemberInfo& member : stream_.members_) {
+      if (member.type.binary == BinaryType::Class && !stream_.LibraryName(member.type.libraryId)) {
+        return Fail("member " + std::string(member.name) + " names unknown library " +
+                    std::to_string(member.type.libraryId));
+      }
+    }
+  }
+
+  void FindRoot() {
+    if (failed()) return;
+    const Referent* root = FindReferent(rootId_);
+    if (root == nullptr || root->isString) return Fail("root object " + std::to_string(rootId_) + " is not a class object");
+    stream_.rootIndex_ = root->object;
+  }
+
+  std::span<const uint8_t> bytes_;
+  size_t pos_ = 0;
+  size_t recordStart_ = 0;
+  std::string error_;
+  int32_t rootId_ = 0;
+  bool hasReferences_ = false;
+  std::vector<Referent> referents_;
+  Stream stream_;
+};
+
+ReadResult ReadStream(std::span<const uint8_t> bytes) { return StreamReader(bytes).Read(); }
+
+}  // namespace engine::nrbf

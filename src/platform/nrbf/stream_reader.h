@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/nrbf/nrbf_types.h"
+
+namespace engine::nrbf {
+
+class Stream;
+
+enum class ValueKind : uint8_t { Null, Primitive, String, Object };
+
+// One member's value. Strings and names are views into the bytes that were read.
+class ValueView {
+ public:
+  ValueKind kind() const { return kind_; }
+  PrimitiveType primitiveType() const { return primitive_; }
+  // The raw little-endian bits of a primitive (a float or double as its bit pattern).
+  uint64_t bits() const { return bits_; }
+  bool AsBoolean() const { return bits_ != 0; }
+  int32_t AsInt32() const { return static_cast<int32_t>(static_cast<uint32_t>(bits_)); }
+  float AsSingle() const;
+  std::string_view text() const { return text_; }
+  // Index of the object, for Stream::object().
+  uint32_t objectIndex() const { return object_; }
+
+ private:
+  friend class StreamReader;
+  friend class Stream;
+  ValueKind kind_ = ValueKind::Null;
+  PrimitiveType primitive_ = PrimitiveType::None;
+  bool reference_ = false;  // until resolved: `object_` holds the id referred to
+  uint64_t bits_ = 0;
+  std::string_view text_;
+  uint32_t object_ = 0;
+};
+
+class ObjectView {
+ public:
+  ObjectView(const Stream& stream, uint32_t index) : stream_(&stream), index_(index) {}
+
+  int32_t id() const;
+  std::string_view className() const;
+  int32_t libraryId() const;
+  // The name of the object's library; every library id of a read stream resolves.
+  std::string_view libraryName() const;
+  size_t memberCount() const;
+  const MemberInfo& member(size_t i) const;
+  const ValueView& value(size_t i) const;
+  // The member of that name, looked for at `hint` first (streams keep declaration order).
+  std::optional<size_t> FindMember(std::string_view name, size_t hint = 0) const;
+
+ private:
+  const Stream* stream_;
+  uint32_t index_;
+};
+
+// A stream as read: its libraries, class layouts, objects and member values, with every
+// member reference resolved. Views point into the bytes that were read, which must outlive
+// the stream. References may make the object graph cyclic: walk it with a depth bound.
+class Stream {
+ public:
+  ObjectView root() const { return {*this, rootIndex_}; }
+  ObjectView object(uint32_t index) const { return {*this, index}; }
+  size_t objectCount() const { return objects_.size(); }
+  std::optional<std::string_view> LibraryName(int32_t libraryId) const;
+  // Bytes from the header up to and including MessageEnd.
+  size_t size() const { return size_; }
+
+ private:
+  friend class StreamReader;
+  friend class ObjectView;
+
+  struct Library {
+    int32_t id;
+    std::string_view name;
+  };
+  struct Layout {
+    std::string_view name;
+    int32_t libraryId;
+    uint32_t firstMember;
+    uint32_t memberCount;
+  };
+  struct Object {
+    int32_t id;
+    uint32_t layout;
+    uint32_t firstValue;
+  };
+
+  std::vector<Library> libraries_;
+  std::vector<Layout> layouts_;
+  std::vector<MemberInfo> members_;
+  std::vector<Object> objects_;
+  std::vector<ValueView> values_;
+  uint32_t rootIndex_ = 0;
+  size_t size_ = 0;
+};
+
+// Either a stream or the reason the bytes are not one.
+struct ReadResult {
+  std::optional<Stream> stream;
+  std::string error;
+};
+
+// Reads one stream from the front of `bytes`; whatever follows its MessageEnd is ignored.
+// Refuses, with a reason that names the byte offset, anything malformed or truncated, any
+// record kind outside header, BinaryLibrary, ClassWithMembersAndTypes, ClassWithId,
+// BinaryObjectString, MemberReference, ObjectNull and MessageEnd, primitives other than the
+// fixed-size numbers and Boolean, text that is not UTF-8, and streams beyond the bounds of
+// nrbf_types.h. Never reads outside `bytes`.
+ReadResult ReadStream(std::span<const uint8_t> bytes);
+
+}  // namespace engine::nrbf

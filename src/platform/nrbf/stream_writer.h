@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/nrbf/nrbf_types.h"
+
+namespace engine::nrbf {
+
+// Writes one MS-NRBF stream into a fixed buffer, front to back, allocating nothing.
+//
+// The header goes out on construction. The first class begun at the top level is the root
+// object; every later value fills the next member of the innermost open class, in member
+// order, and a class closes by itself once its last member has a value. A class written a
+// second time with the same name, library and members is written as a ClassWithId record
+// that points back at the first one's metadata.
+//
+// The writer never writes past the buffer: once the stream outgrows it, writing goes on
+// counting bytes only, so that Finish can say how long the stream would have been. The
+// first misuse or overflow is kept as the error; everything after it is ignored.
+class StreamWriter {
+ public:
+  static constexpr int32_t kRootId = 1;
+
+  explicit StreamWriter(std::span<uint8_t> out);
+
+  // A BinaryLibrary record; its id goes into the classes and members of that library.
+  int32_t WriteLibrary(std::string_view name);
+
+  // A ClassWithMembersAndTypes (or ClassWithId) record: the root at the top level, or the
+  // value of the current member, which must be of an object kind. `members` must outlive
+  // the writer. Returns the object's id.
+  int32_t BeginClass(std::string_view className, int32_t libraryId, std::span<const MemberInfo> members);
+
+  void WriteBoolean(bool value);
+  void WriteInt32(int32_t value);
+  void WriteSingle(float value);
+  // Any fixed-size primitive, from the low bytes of `bits` (a float or double as its bit
+  // pattern).
+  void WritePrimitive(PrimitiveType type, uint64_t bits);
+
+  // A BinaryObjectString; returns its id so a later member can refer to the same string.
+  int32_t WriteString(std::string_view text);
+  void WriteReference(int32_t objectId);
+  void WriteNull();
+
+  // An enumeration's value, boxed the way the format lays it out: a nested object of the
+  // enumeration's class whose one Int32 member is "value__".
+  void WriteEnum(std::string_view enumName, int32_t libraryId, int32_t value);
+
+  // Writes MessageEnd. True when the whole stream was written and fits the buffer.
+  bool Finish();
+
+  bool ok() const { return error_.empty() && size_ <= out_.size(); }
+  // Bytes written so far, or the bytes the stream would need when it did not fit.
+  size_t size() const { return size_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  struct Frame {
+    std::span<const MemberInfo> members;
+    size_t next = 0;
+  };
+  struct WrittenClass {
+    std::string_view name;
+    int32_t libraryId = 0;
+    std::span<const MemberInfo> members;
+    int32_t objectId = 0;
+  };
+
+  bool Expect(bool (*fits)(const MemberType&), const char* what);
+  void ValueWritten();
+  void PushFrame(std::span<const MemberInfo> members);
+  int32_t NextObjectId(bool nested);
+  const WrittenClass* FindWrittenClass(std::string_view name, int32_t libraryId,
+                                       std::span<const MemberInfo> members) const;
+  void WriteClassMetadata(std::string_view className, int32_t libraryId, std::span<const MemberInfo> members);
+  void Fail(std::string message);
+
+  void PutByte(uint8_t value);
+  void PutInt32(int32_t value);
+  void PutLittleEndian(uint64_t bits, size_t bytes);
+  void PutLengthPrefixed(std::string_view text);
+
+  std::span<uint8_t> out_;
+  size_t size_ = 0;
+  std::string error_;
+  int32_t nextId_ = kRootId + 1;
+  bool rootWritten_ = false;
+  bool finished_ = false;
+  std::array<Frame, kMaxNesting> frames_;
+  size_t depth_ = 0;
+  // Remembered for ClassWithId; a class beyond these is simply written in full again.
+  std::array<WrittenClass, 8> classes_;
+  size_t classCount_ = 0;
+  size_t layoutCount_ = 0;
+  size_t objectCount_ = 0;
+};
+
+}  // namespace engine::nrbf
