@@ -1,0 +1,252 @@
+#include "net/wire_format.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+
+#include "platform/log/log.h"
+#include "platform/nrbf/stream_reader.h"
+#include "platform/nrbf/stream_writer.h"
+
+namespace game {
+namespace {
+
+using engine::nrbf::BinaryType;
+using engine::nrbf::MemberInfo;
+using engine::nrbf::MemberType;
+using engine::nrbf::ObjectView;
+using engine::nrbf::PrimitiveType;
+using engine::nrbf::ValueKind;
+using engine::nrbf::ValueView;
+
+// The enumerations that travel, with their class names and the numbers they may hold.
+struct EnumClass {
+  std::string_view name;
+  int32_t last;
+};
+constexpr EnumClass kMsgTypeClass{"MsgType", kLastMsgType};
+constexpr EnumClass kDroneClass{"Drone", static_cast<int32_t>(Drone::Heavy)};
+constexpr EnumClass kWeaponClass{"Weapon", static_cast<int32_t>(Weapon::Ricochet)};
+
+constexpr EnumClass EnumClassOf(MsgType) { return kMsgTypeClass; }
+constexpr EnumClass EnumClassOf(Drone) { return kDroneClass; }
+constexpr EnumClass EnumClassOf(Weapon) { return kWeaponClass; }
+
+// The member list of a record's class record, gathered from its fields.
+class MemberCollector final : public ConstFieldVisitor {
+ public:
+  explicit MemberCollector(int32_t libraryId) : libraryId_(libraryId) {}
+
+  std::span<const MemberInfo> members() const { return {members_.data(), count_}; }
+
+  void Field(std::string_view name, const std::string&) override { Add(name, MemberType::OfString()); }
+  void Field(std::string_view name, int32_t) override { Add(name, MemberType::OfPrimitive(PrimitiveType::Int32)); }
+  void Field(std::string_view name, float) override { Add(name, MemberType::OfPrimitive(PrimitiveType::Single)); }
+  void Field(std::string_view name, bool) override { Add(name, MemberType::OfPrimitive(PrimitiveType::Boolean)); }
+  void Field(std::string_view name, MsgType value) override { AddEnum(name, value); }
+  void Field(std::string_view name, Drone value) override { AddEnum(name, value); }
+  void Field(std::string_view name, Weapon value) override { AddEnum(name, value); }
+
+ private:
+  template <class Enum>
+  void AddEnum(std::string_view name, Enum value) {
+    Add(name, MemberType::OfClass(EnumClassOf(value).name, libraryId_));
+  }
+  void Add(std::string_view name, const MemberType& type) {
+    if (count_ < members_.size()) members_[count_++] = {name, type};
+  }
+
+  int32_t libraryId_;
+  std::array<MemberInfo, engine::nrbf::kMaxMembers> members_;
+  size_t count_ = 0;
+};
+
+class ValueWriter final : public ConstFieldVisitor {
+ public:
+  ValueWriter(engine::nrbf::StreamWriter& writer, int32_t libraryId) : writer_(writer), libraryId_(libraryId) {}
+
+  void Field(std::string_view, const std::string& value) override { writer_.WriteString(value); }
+  void Field(std::string_view, int32_t value) override { writer_.WriteInt32(value); }
+  void Field(std::string_view, float value) override { writer_.WriteSingle(value); }
+  void Field(std::string_view, bool value) override { writer_.WriteBoolean(value); }
+  void Field(std::string_view, MsgType value) override { WriteEnum(value); }
+  void Field(std::string_view, Drone value) override { WriteEnum(value); }
+  void Field(std::string_view, Weapon value) override { WriteEnum(value); }
+
+ private:
+  template <class Enum>
+  void WriteEnum(Enum value) {
+    writer_.WriteEnum(EnumClassOf(value).name, libraryId_, static_cast<int32_t>(value));
+  }
+
+  engine::nrbf::StreamWriter& writer_;
+  int32_t libraryId_;
+};
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// Fills a record's fields from the root object, matching members by name. Every field must
+// be present with the kind the record declares, and nothing else may be.
+class FieldReader final : public FieldVisitor {
+ public:
+  FieldReader(const engine::nrbf::Stream& stream, ObjectView root) : stream_(stream), root_(root) {}
+
+  const std::string& error() const { return error_; }
+
+  void CheckNoOtherMembers() {
+    if (!error_.empty() || matched_ == root_.memberCount()) return;
+    for (size_t i = 0; i < root_.memberCount(); ++i) {
+      if (!used_[i]) return Fail("unexpected or repeated member " + Quoted(root_.member(i).name));
+    }
+  }
+
+  void Field(std::string_view name, std::string& value) override {
+    const ValueView* found = FindValue(name, BinaryType::String, PrimitiveType::None);
+    if (found == nullptr) return;
+    if (found->kind() == ValueKind::Null) {
+      value.clear();  // a missing string reads as the empty text
+    } else if (found->kind() == ValueKind::String) {
+      value.assign(found->text());
+    } else {
+      Fail("member " + Quoted(name) + " is not a string");
+    }
+  }
+
+  void Field(std::string_view name, int32_t& value) override {
+    if (const ValueView* found = FindValue(name, BinaryType::Primitive, PrimitiveType::Int32)) value = found->AsInt32();
+  }
+
+  void Field(std::string_view name, float& value) override {
+    const ValueView* found = FindValue(name, BinaryType::Primitive, PrimitiveType::Single);
+    if (found == nullptr) return;
+    if (!std::isfinite(found->AsSingle())) return Fail("member " + Quoted(name) + " is not a finite number");
+    value = found->AsSingle();
+  }
+
+  void Field(std::string_view name, bool& value) override {
+    if (const ValueView* found = FindValue(name, BinaryType::Primitive, PrimitiveType::Boolean)) value = found->AsBoolean();
+  }
+
+  void Field(std::string_view name, MsgType& value) override { ReadEnum(name, value); }
+  void Field(std::string_view name, Drone& value) override { ReadEnum(name, value); }
+  void Field(std::string_view name, Weapon& value) override { ReadEnum(name, value); }
+
+ private:
+  void Fail(std::string message) {
+    if (error_.empty()) error_ = std::string(root_.className()) + ": " + message;
+  }
+
+  // The index of the member `name`, once its declared type has been checked.
+  std::optional<size_t> Find(std::string_view name, BinaryType binary, PrimitiveType primitive) {
+    if (!error_.empty()) return std::nullopt;
+    const std::optional<size_t> index = root_.FindMember(name, fieldIndex_++);
+    if (!index) {
+      Fail("member " + Quoted(name) + " is missing");
+      return std::nullopt;
+    }
+    const MemberType& type = root_.member(*index).type;
+    if (type.binary != binary || type.primitive != primitive) {
+      Fail("member " + Quoted(name) + " has the wrong type");
+      return std::nullopt;
+    }
+    if (!used_[*index]) {
+      used_[*index] = true;
+      ++matched_;
+    }
+    return index;
+  }
+
+  const ValueView* FindValue(std::string_view name, BinaryType binary, PrimitiveType primitive) {
+    const std::optional<size_t> index = Find(name, binary, primitive);
+    return index ? &root_.value(*index) : nullptr;
+  }
+
+  bool IsOurs(std::string_view className, int32_t libraryId, std::string_view expected) const {
+    return className == expected && stream_.LibraryName(libraryId) == kWireLibrary;
+  }
+
+  template <class Enum>
+  void ReadEnum(std::string_view name, Enum& value) {
+    const EnumClass enumClass = EnumClassOf(value);
+    const std::optional<size_t> index = Find(name, BinaryType::Class, PrimitiveType::None);
+    if (!index) return;
+    const MemberType& declared = root_.member(*index).type;
+    const ValueView& found = root_.value(*index);
+    if (!IsOurs(declared.className, declared.libraryId, enumClass.name) || found.kind() != ValueKind::Object) {
+      return Fail("member " + Quoted(name) + " is not a " + std::string(enumClass.name));
+    }
+    const ObjectView boxed = stream_.object(found.objectIndex());
+    if (!IsOurs(boxed.className(), boxed.libraryId(), enumClass.name) || boxed.memberCount() != 1 ||
+        boxed.member(0).name != engine::nrbf::kEnumValueMember ||
+        boxed.member(0).type.binary != BinaryType::Primitive ||
+        boxed.member(0).type.primitive != PrimitiveType::Int32) {
+      return Fail("member " + Quoted(name) + " does not hold a " + std::string(enumClass.name) + " value");
+    }
+    const int32_t number = boxed.value(0).AsInt32();
+    if (number < 0 || number > enumClass.last) {
+      return Fail("member " + Quoted(name) + " holds " + std::to_string(number) + ", which is no " +
+                  std::string(enumClass.name));
+    }
+    value = static_cast<Enum>(number);
+  }
+
+  const engine::nrbf::Stream& stream_;
+  ObjectView root_;
+  std::bitset<engine::nrbf::kMaxMembers> used_;
+  size_t matched_ = 0;
+  size_t fieldIndex_ = 0;
+  std::string error_;
+};
+
+}  // namespace
+
+EncodeResult EncodeMessage(const NetMessage& msg) {
+  EncodeResult result;
+  engine::nrbf::StreamWriter writer(result.bytes);
+  const int32_t library = writer.WriteLibrary(kWireLibrary);
+  MemberCollector members(library);
+  msg.VisitFields(members);
+  writer.BeginClass(msg.ClassName(), library, members.members());
+  ValueWriter values(writer, library);
+  msg.VisitFields(values);
+  writer.Finish();
+  result.length = writer.size();
+  if (!writer.ok()) {
+    result.error = std::string(msg.ClassName()) + " cannot be sent: " + writer.error();
+    result.bytes.fill(0);
+  }
+  return result;
+}
+
+std::optional<WireBuffer> Encode(const NetMessage& msg) {
+  EncodeResult result = EncodeMessage(msg);
+  if (!result.ok()) {
+    engine::Log::Warning(result.error);
+    return std::nullopt;
+  }
+  return result.bytes;
+}
+
+DecodeResult Decode(std::span<const uint8_t> buffer) {
+  engine::nrbf::ReadResult read = engine::nrbf::ReadStream(buffer);
+  if (!read.stream) return {nullptr, "malformed stream, " + read.error};
+  const engine::nrbf::Stream& stream = *read.stream;
+  const ObjectView root = stream.root();
+  if (root.libraryName() != kWireLibrary) {
+    return {nullptr, "class " + Quoted(root.className()) + " comes from library " + Quoted(root.libraryName()) +
+                         ", not from ours"};
+  }
+  std::unique_ptr<NetMessage> msg = MakeRecord(root.className());
+  if (msg == nullptr) return {nullptr, "class " + Quoted(root.className()) + " is no message record"};
+  FieldReader fields(stream, root);
+  msg->VisitFields(fields);
+  fields.CheckNoOtherMembers();
+  if (!fields.error().empty()) return {nullptr, fields.error()};
+  if (!ClassFitsType(*msg)) {
+    return {nullptr, std::string(msg->ClassName()) + " does not carry messages of type " +
+                         std::to_string(static_cast<int32_t>(msg->type))};
+  }
+  return {std::move(msg), {}};
+}
+
+}  // namespace game
