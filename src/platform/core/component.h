@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/object.h"
+
+namespace engine {
+
+class Collider;
+class Engine;
+class GameObject;
+class Scene;
+class Time;
+class Transform;
+struct Collision;
+
+using ContinuationId = uint64_t;
+
+// Behaviour attached to a game object. The engine calls the lifecycle hooks in the order
+// documented in engine.cpp. Hooks never run on a component whose object is inactive, whose
+// `enabled` flag is off (except Awake and OnDestroy), or that waits for destruction.
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  Scene& scene() const;
+  Engine& engine() const;
+  const Time& time() const;
+  const std::string& tag() const;
+  bool CompareTag(std::string_view tag) const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+  bool destroyPending() const { return destroyPending_; }
+
+  // Timed continuations. Each belongs to this component: it is dropped when the component is
+  // destroyed, when its object is deactivated, and when its scene unloads.
+  ContinuationId After(float gameSeconds, std::function<void()> continuation);
+  ContinuationId AfterRealtime(float realSeconds, std::function<void()> continuation);
+  ContinuationId AtEndOfFrame(std::function<void()> continuation);
+  void CancelContinuation(ContinuationId id);
+  void CancelAllContinuations();
+
+  // Physics notifications: the first contact of this object's body with another, and this
+  // object's body (or trigger) overlapping a trigger volume for the first time.
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+
+ protected:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend class Scheduler;
+
+  // Brings the enable state in line with activeInHierarchy and the enabled flag, firing
+  // Awake, OnEnable and OnDisable as needed (each exactly once per change).
+  void SyncEnableState();
+  void RunStart();
+  void RunDestroy();
+
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awake_ = false;
+  bool enableState_ = false;
+  bool started_ = false;
+  bool destroyPending_ = false;
+  int scheduledContinuations_ = 0;
+};
+
+}  // namespace engine
+
+#include "platform/core/game_object.h"
+
+namespace engine {
+
+template <class T>
+T* Component::GetComponent() const {
+  return owner_->GetComponent<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,192 @@
+#include "platform/core/content/blueprint.h"
+
+#include <unordered_map>
+
+#include "platform/core/content/asset_library.h"
+
+namespace engine {
+namespace {
+
+const std::vector<std::string> kNodeKeys = {"id",       "name",  "tag",        "layer",    "active", "position",
+                                            "rotation", "scale", "components", "children", "template"};
+
+class BlueprintCompiler {
+ public:
+  BlueprintCompiler(std::string file, AssetLibrary& assets, ComponentRegistry& registry)
+      : file_(std::move(file)), assets_(assets), registry_(registry) {}
+
+  std::shared_ptr<const Blueprint> Compile(const Json& document, BlueprintKind kind) {
+    FieldContext top = BaseContext();
+    if (!document.is_object()) top.Fail("expected a JSON object");
+    for (const auto& [key, value] : document.items()) {
+      if (key != "objects") top.Fail("unknown top-level key \"" + key + "\"");
+    }
+    const auto objects = document.find("objects");
+    if (objects == document.end() || !objects->is_array()) top.Fail("expected \"objects\": a list of objects");
+    if (kind == BlueprintKind::Template && objects->size() != 1) top.Fail("a template holds exactly one root object");
+    for (const Json& object : *objects) Flatten(object, -1, "");
+    for (size_t i = 0; i < entries_.size(); ++i) CompileNode(i);
+    return std::make_shared<Blueprint>(file_, std::move(nodes_));
+  }
+
+ private:
+  struct Entry {
+    const Json* json;
+    std::string path;
+  };
+
+  FieldContext BaseContext() const {
+    FieldContext context;
+    context.file = file_;
+    context.assets = &assets_;
+    context.registry = &registry_;
+    context.references = &references_;
+    return context;
+  }
+
+  FieldContext ObjectContext(const std::string& path) const {
+    FieldContext context = BaseContext();
+    context.object = path;
+    return context;
+  }
+
+  // First pass: give every object its index and collect the ids references may name.
+  void Flatten(const Json& object, int parent, const std::string& parentPath) {
+    const std::string path = parentPath.empty() ? ObjectLabel(object) : parentPath + "/" + ObjectLabel(object);
+    FieldContext context = ObjectContext(path);
+    if (!object.is_object()) context.Fail("expected an object entry");
+    for (const auto& [key, value] : object.items()) {
+      if (std::find(kNodeKeys.begin(), kNodeKeys.end(), key) == kNodeKeys.end()) {
+        context.Fail("unknown key \"" + key + "\"");
+      }
+    }
+    const int index = static_cast<int>(entries_.size());
+    entries_.push_back({&object, path});
+    BlueprintNode node;
+    node.parent = parent;
+    if (const auto id = object.find("id"); id != object.end()) {
+      if (!id->is_string() || id->get<std::string>().empty()) context.Nested("id").Fail("expected a non-empty text");
+      node.id = id->get<std::string>();
+      if (references_.count(node.id)) context.Nested("id").Fail("the id \"" + node.id + "\" is used twice");
+    }
+    if (const auto name = object.find("template"); name != object.end()) {
+      if (!name->is_string()) context.Nested("template").Fail("expected the name of a template");
+      node.instanceOf = LoadTemplateForField(assets_, name->get<std::string>(), context.Nested("template"));
+    }
+    ReferenceTarget target{index, ComponentTypesOf(object, node, context)};
+    if (!node.id.empty()) references_.emplace(node.id, std::move(target));
+    nodes_.push_back(std::move(node));
+    if (const auto children = object.find("children"); children != object.end()) {
+      if (!children->is_array()) context.Nested("children").Fail("expected a list of objects");
+      for (const Json& child : *children) Flatten(child, index, path);
+    }
+  }
+
+  static std::string ObjectLabel(const Json& object) {
+    if (object.is_object()) {
+      if (auto name = object.find("name"); name != object.end() && name->is_string()) return name->get<std::string>();
+      if (auto name = object.find("template"); name != object.end() && name->is_string()) return name->get<std::string>();
+    }
+    return "(unnamed)";
+  }
+
+  std::vector<const ComponentType*> ComponentTypesOf(const Json& object, const BlueprintNode& node,
+                                                     const FieldContext& context) const {
+    std::vector<const ComponentType*> types;
+    if (node.instanceOf) {
+      const BlueprintNode& root = node.instanceOf->nodes().front();
+      for (const auto& component : root.components) types.push_back(component.type);
+    }
+    const auto components = object.find("components");
+    if (components == object.end()) return types;
+    if (!components->is_array()) context.Nested("components").Fail("expected a list of components");
+    for (const Json& entry : *components) types.push_back(&FindType(entry, context));
+    return types;
+  }
+
+  const ComponentType& FindType(const Json& entry, const FieldContext& context) const {
+    if (!entry.is_object()) context.Nested("components").Fail("expected a component object");
+    const auto type = entry.find("type");
+    if (type == entry.end() || !type->is_string()) context.Nested("components").Fail("a component needs a \"type\"");
+    const ComponentType* found = registry_.Find(type->get<std::string>());
+    if (!found) context.Nested("components").Fail("unknown component type \"" + type->get<std::string>() + "\"");
+    return *found;
+  }
+
+  template <class T>
+  std::optional<T> Optional(const Json& object, const char* key, const FieldContext& context) const {
+    const auto value = object.find(key);
+    if (value == object.end()) return std::nullopt;
+    T result{};
+    InstanceContext none;
+    FieldCodec<T>::Compile(*value, context.Nested(key))(result, none);
+    return result;
+  }
+
+  // Second pass: the values of each object and its components.
+  void CompileNode(size_t index) {
+    const Json& object = *entries_[index].json;
+    const FieldContext context = ObjectContext(entries_[index].path);
+    BlueprintNode& node = nodes_[index];
+    node.name = Optional<std::string>(object, "name", context);
+    node.tag = Optional<std::string>(object, "tag", context);
+    node.active = Optional<bool>(object, "active", context);
+    node.position = Optional<Vector3>(object, "position", context);
+    node.rotation = Optional<Quaternion>(object, "rotation", context);
+    node.scale = Optional<Vector3>(object, "scale", context);
+    if (const auto layer = object.find("layer"); layer != object.end()) node.layer = CompileLayer(*layer, context);
+    if (const auto components = object.find("components"); components != object.end()) {
+      for (const Json& entry : *components) node.components.push_back(CompileComponent(entry, context));
+    }
+  }
+
+  int CompileLayer(const Json& value, const FieldContext& context) const {
+    const FieldContext layerContext = context.Nested("layer");
+    if (value.is_number_integer()) {
+      const int layer = value.get<int>();
+      if (layer < 0 || layer > 31) layerContext.Fail("a layer is a number from 0 to 31");
+      return layer;
+    }
+    if (!value.is_string()) layerContext.Fail("expected a layer name or number");
+    const int layer = LayerFromName(assets_, value.get<std::string>());
+    if (layer < 0) layerContext.Fail("unknown layer \"" + value.get<std::string>() + "\"");
+    return layer;
+  }
+
+  BlueprintComponent CompileComponent(const Json& entry, const FieldContext& objectContext) const {
+    BlueprintComponent component;
+    component.type = &FindType(entry, objectContext);
+    FieldContext context = objectContext;
+    context.component = component.type->name;
+    if (const auto enabled = entry.find("enabled"); enabled != entry.end()) {
+      if (!enabled->is_boolean()) context.Nested("enabled").Fail("expected true or false");
+      component.enabled = enabled->get<bool>();
+    }
+    component.apply = component.type->compileFields(entry, context);
+    return component;
+  }
+
+  std::string file_;
+  AssetLibrary& assets_;
+  ComponentRegistry& registry_;
+  std::vector<Entry> entries_;
+  std::vector<BlueprintNode> nodes_;
+  std::unordered_map<std::string, ReferenceTarget> references_;
+};
+
+}  // namespace
+
+std::vector<int> Blueprint::roots() const {
+  std::vector<int> out;
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    if (nodes_[i].parent < 0) out.push_back(static_cast<int>(i));
+  }
+  return out;
+}
+
+std::shared_ptr<const Blueprint> CompileBlueprint(const Json& document, const std::string& file, BlueprintKind kind,
+                                                  AssetLibrary& assets, ComponentRegistry& registry) {
+  return BlueprintCompiler(file, assets, registry).Compile(document, kind);
+}
+
+}  // namespace engine

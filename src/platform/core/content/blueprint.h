@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/content/component_registry.h"
+
+namespace engine {
+
+class AssetLibrary;
+
+// One compiled component entry of a file.
+struct BlueprintComponent {
+  const ComponentType* type = nullptr;
+  std::optional<bool> enabled;
+  Apply<Component> apply;
+};
+
+// One object entry of a file. Nodes are stored parents first; an entry that names a template
+// builds that template's tree and then applies its own values on top of the template's root.
+struct BlueprintNode {
+  int parent = -1;
+  std::string id;
+  std::optional<std::string> name;
+  std::optional<std::string> tag;
+  std::optional<int> layer;
+  std::optional<bool> active;
+  std::optional<Vector3> position;
+  std::optional<Quaternion> rotation;
+  std::optional<Vector3> scale;
+  std::shared_ptr<const Blueprint> instanceOf;
+  std::vector<BlueprintComponent> components;
+};
+
+// A scene or template file, checked and compiled: building objects from it needs no parsing.
+class Blueprint {
+ public:
+  Blueprint(std::string file, std::vector<BlueprintNode> nodes) : file_(std::move(file)), nodes_(std::move(nodes)) {}
+
+  const std::string& file() const { return file_; }
+  const std::vector<BlueprintNode>& nodes() const { return nodes_; }
+  std::vector<int> roots() const;
+
+ private:
+  std::string file_;
+  std::vector<BlueprintNode> nodes_;
+};
+
+enum class BlueprintKind { Scene, Template };
+
+// Throws ContentError naming the file, the object and the field of the first problem found.
+std::shared_ptr<const Blueprint> CompileBlueprint(const Json& document, const std::string& file, BlueprintKind kind,
+                                                  AssetLibrary& assets, ComponentRegistry& registry);
+
+}  // namespace engine
