@@ -1,0 +1,293 @@
+#include "net/wire_format.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "net/messages.h"
+#include "net/record_fields.h"
+#include "platform/log/log.h"
+#include "platform/nrbf/stream_bytes.h"
+#include "platform/nrbf/stream_reader.h"
+
+namespace game {
+namespace {
+
+WireBuffer Padded(const std::vector<uint8_t>& stream) {
+  WireBuffer buffer{};
+  std::copy_n(stream.begin(), std::min(stream.size(), buffer.size()), buffer.begin());
+  return buffer;
+}
+
+std::vector<uint8_t> StreamPart(const EncodeResult& encoded) {
+  return {encoded.bytes.begin(), encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.length)};
+}
+
+// The start of every stream of ours: header, then our library under id 2.
+StreamBytes Preamble() {
+  StreamBytes b;
+  b.Header().Library(2, kWireLibrary);
+  return b;
+}
+
+TEST(WireFormat, SelectedDroneMsgIsWrittenByteForByte) {
+  const EncodeResult encoded = EncodeMessage(SelectedDroneMsg::Create(Drone::Heavy));
+  ASSERT_TRUE(encoded.ok()) << encoded.error;
+  StreamBytes expected = Preamble();
+  expected.Byte(5).Int32(1).Text("SelectedDroneMsg").Int32(2).Text("drone").Text("type")
+      .Bytes({4, 4}).Text("Drone").Int32(2).Text("MsgType").Int32(2)
+      .Int32(2)
+      .Enum(-3, "Drone", 2, 2)
+      .Enum(-4, "MsgType", 2, 6)
+      .End();
+  EXPECT_EQ(StreamPart(encoded), expected.bytes);
+  EXPECT_LT(encoded.length, 256u);
+  EXPECT_TRUE(std::all_of(encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.length), encoded.bytes.end(),
+                          [](uint8_t b) { return b == 0; }));
+
+  const DecodeResult decoded = Decode(encoded.bytes);
+  ASSERT_NE(decoded.message, nullptr) << decoded.error;
+  const auto* selected = dynamic_cast<const SelectedDroneMsg*>(decoded.message.get());
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->drone, Drone::Heavy);
+  EXPECT_EQ(selected->type, MsgType::SelectedDrone);
+}
+
+TEST(WireFormat, StringRecordIsWrittenByteForByte) {
+  const EncodeResult encoded = EncodeMessage(EmtpyWithIdMsg::Create("Ann42", MsgType::TeslaCoil));
+  ASSERT_TRUE(encoded.ok()) << encoded.error;
+  StreamBytes expected = Preamble();
+  expected.Byte(5).Int32(1).Text("EmtpyWithIdMsg").Int32(2).Text("ID").Text("type")
+      .Bytes({1, 4}).Text("MsgType").Int32(2)
+      .Int32(2)
+      .ObjectString(3, "Ann42")
+      .Enum(-4, "MsgType", 2, 10)
+      .End();
+  EXPECT_EQ(StreamPart(encoded), expected.bytes);
+}
+
+TEST(WireFormat, DroneSyncMembersFollowDeclarationOrder) {
+  const EncodeResult encoded = EncodeMessage(DroneSyncMsg());
+  ASSERT_TRUE(encoded.ok()) << encoded.error;
+  const engine::nrbf::ReadResult read = engine::nrbf::ReadStream(encoded.bytes);
+  ASSERT_TRUE(read.stream) << read.error;
+  const engine::nrbf::ObjectView root = read.stream->root();
+  std::vector<std::string> names;
+  for (size_t i = 0; i < root.memberCount(); ++i) names.emplace_back(root.member(i).name);
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "ID", "Active", "X", "Y", "Z", "qX", "qY", "qZ", "qW", "hp", "BouncyBullet", "weapon", "Lives",
+                       "Kills", "Deaths", "DamageDone", "DamageReceived", "SelfDamage", "SelfKillingDamage",
+                       "KillingDamage", "HealthRecovered", "TimeAlive", "iX", "iY", "iZ", "Lift", "type"}));
+  EXPECT_EQ(root.member(11).type.className, "Weapon");
+  EXPECT_EQ(root.member(1).type.primitive, engine::nrbf::PrimitiveType::Boolean);
+  EXPECT_EQ(root.member(10).type.primitive, engine::nrbf::PrimitiveType::Int32);
+  EXPECT_EQ(root.member(9).type.primitive, engine::nrbf::PrimitiveType::Single);
+}
+
+TEST(WireFormat, EveryRecordRoundTripsWithEveryField) {
+  for (const std::string_view name : RecordClassNames()) {
+    const std::unique_ptr<NetMessage> msg = MakeRecord(name);
+    FillWithDistinctValues(*msg);
+    const EncodeResult encoded = EncodeMessage(*msg);
+    ASSERT_TRUE(encoded.ok()) << name << ": " << encoded.error;
+    const DecodeResult decoded = Decode(encoded.bytes);
+    ASSERT_NE(decoded.message, nullptr) << name << ": " << decoded.error;
+    EXPECT_EQ(decoded.message->ClassName(), name);
+    EXPECT_EQ(DescribeFields(*decoded.message), DescribeFields(*msg)) << name;
+  }
+}
+
+TEST(WireFormat, EveryTypeOfTheSharedClassRoundTrips) {
+  for (const MsgType type : {MsgType::TeslaCoil, MsgType::Flyswatter, MsgType::RetryLogin}) {
+    const DecodeResult decoded = Decode(EncodeMessage(EmtpyWithIdMsg::Create("Eve", type)).bytes);
+    ASSERT_NE(decoded.message, nullptr) << decoded.error;
+    EXPECT_EQ(decoded.message->type, type);
+  }
+}
+
+TEST(WireFormat, MultiByteTextRoundTripsWithItsByteCount) {
+  const std::string name = "Jürgen ドローン 🚁";
+  LogInMsg login;
+  login.playerName = name;
+  const EncodeResult encoded = EncodeMessage(login);
+  ASSERT_TRUE(encoded.ok());
+  const auto text = std::search(encoded.bytes.begin(), encoded.bytes.end(), name.begin(), name.end(),
+                                [](uint8_t byte, char c) { return byte == static_cast<uint8_t>(c); });
+  ASSERT_NE(text, encoded.bytes.end());
+  EXPECT_EQ(*(text - 1), name.size()) << "the length counts UTF-8 bytes, not characters";
+  const DecodeResult decoded = Decode(encoded.bytes);
+  ASSERT_NE(decoded.message, nullptr) << decoded.error;
+  EXPECT_EQ(dynamic_cast<const LogInMsg&>(*decoded.message).playerName, name);
+}
+
+TEST(WireFormat, ReadsReferencesNullsAndAnyOrderAsAForeignWriterPutsThem) {
+  // As another serializer may write it: its own library id and object ids, the members in
+  // another order, a missing host name, and the client's ID shared with the host's.
+  StreamBytes b;
+  b.Header().Library(5, kWireLibrary)
+      .Byte(5).Int32(1).Text("LogInResponseMsg").Int32(4)
+      .Text("ServerID").Text("ID").Text("ServerPlayerName").Text("type")
+      .Bytes({1, 1, 1, 4}).Text("MsgType").Int32(5)
+      .Int32(5)
+      .ObjectString(10, "Host9")
+      .Reference(10)
+      .Null()
+      .Enum(11, "MsgType", 5, 4)
+      .End();
+  const DecodeResult decoded = Decode(Padded(b.bytes));
+  ASSERT_NE(decoded.message, nullptr) << decoded.error;
+  const auto& response = dynamic_cast<const LogInResponseMsg&>(*decoded.message);
+  EXPECT_EQ(response.ID, "Host9");
+  EXPECT_EQ(response.ServerID, "Host9");
+  EXPECT_EQ(response.ServerPlayerName, "");
+  EXPECT_EQ(response.type, MsgType::LogInResponse);
+}
+
+// A SelectedDroneMsg stream with one thing changed.
+struct SelectedDroneStream {
+  std::string library{kWireLibrary};
+  std::string className = "SelectedDroneMsg";
+  std::string droneMember = "drone";
+  std::string droneEnum = "Drone";
+  int32_t drone = 2;
+  int32_t type = 6;
+  bool droneAsInt32 = false;
+  bool droneNull = false;
+  bool extraMember = false;
+
+  WireBuffer Bytes() const {
+    StreamBytes b;
+    b.Header().Library(2, library).Byte(5).Int32(1).Text(className).Int32(extraMember ? 3 : 2).Text(droneMember).Text("type");
+    if (extraMember) b.Text("colour");
+    b.Byte(droneAsInt32 ? 0 : 4).Byte(4);
+    if (extraMember) b.Byte(0);
+    if (droneAsInt32) {
+      b.Byte(8);
+    } else {
+      b.Text(droneEnum).Int32(2);
+    }
+    b.Text("MsgType").Int32(2);
+    if (extraMember) b.Byte(8);
+    b.Int32(2);
+    if (droneAsInt32) {
+      b.Int32(drone);
+    } else if (droneNull) {
+      b.Null();
+    } else {
+      b.Enum(-3, droneEnum, 2, drone);
+    }
+    b.Enum(-4, "MsgType", 2, type);
+    if (extraMember) b.Int32(7);
+    b.End();
+    return Padded(b.bytes);
+  }
+};
+
+TEST(WireFormat, TheStreamHelperBuildsAGoodRecord) {
+  const DecodeResult decoded = Decode(SelectedDroneStream().Bytes());
+  EXPECT_NE(decoded.message, nullptr) << decoded.error;
+  EXPECT_EQ(SelectedDroneStream().Bytes(), EncodeMessage(SelectedDroneMsg::Create(Drone::Heavy)).bytes);
+}
+
+TEST(WireFormat, RefusesBadBuffers) {
+  struct Case {
+    const char* what;
+    WireBuffer bytes;
+  };
+  const auto with = [](auto change) {
+    SelectedDroneStream stream;
+    change(stream);
+    return stream.Bytes();
+  };
+  std::vector<Case> cases = {
+      {"1024 zero bytes", WireBuffer{}},
+      {"another library", with([](auto& s) { s.library = "Rotorbrawl, Version=2.0.0.0, Culture=neutral, PublicKeyToken=null"; })},
+      {"another class", with([](auto& s) { s.className = "SelectedWeaponMsg"; })},
+      {"class that does not fit its type", with([](auto& s) { s.type = 3; })},
+      {"type that is no MsgType", with([](auto& s) { s.type = 99; })},
+      {"negative type", with([](auto& s) { s.type = -1; })},
+      {"drone that is no Drone", with([](auto& s) { s.drone = 3; })},
+      {"drone boxed as a Weapon", with([](auto& s) { s.droneEnum = "Weapon"; })},
+      {"member missing", with([](auto& s) { s.droneMember = "Drone"; })},
+      {"member unknown", with([](auto& s) { s.extraMember = true; })},
+      {"enum member as plain Int32", with([](auto& s) { s.droneAsInt32 = true; })},
+      {"enum member null", with([](auto& s) { s.droneNull = true; })},
+      {"root is an enumeration value", Padded(Preamble().Enum(1, "Drone", 2, 2).End().bytes)},
+      {"root is the abstract base", Padded(Preamble().Byte(5).Int32(1).Text("NetMessage").Int32(0).Int32(2).End().bytes)},
+  };
+  GamestateMsg notANumber;
+  notANumber.Timer = std::numeric_limits<float>::quiet_NaN();
+  cases.push_back({"float that is not a number", EncodeMessage(notANumber).bytes});
+  GamestateMsg infinite;
+  infinite.Timer = std::numeric_limits<float>::infinity();
+  cases.push_back({"infinite float", EncodeMessage(infinite).bytes});
+  cases.push_back({"EmtpyWithIdMsg without a type", EncodeMessage(EmtpyWithIdMsg()).bytes});
+  cases.push_back({"EmptyMsg with a type", EncodeMessage(EmptyMsg::Create(MsgType::LoadMap)).bytes});
+
+  for (const Case& c : cases) {
+    const DecodeResult decoded = Decode(c.bytes);
+    EXPECT_EQ(decoded.message, nullptr) << c.what;
+    EXPECT_FALSE(decoded.error.empty()) << c.what;
+  }
+}
+
+TEST(WireFormat, RefusesEveryTruncationOfARecord) {
+  const EncodeResult encoded = EncodeMessage(DroneSyncMsg());
+  ASSERT_TRUE(encoded.ok());
+  for (size_t length = 0; length < encoded.length; ++length) {
+    WireBuffer cut{};
+    std::copy_n(encoded.bytes.begin(), length, cut.begin());
+    EXPECT_EQ(Decode(cut).message, nullptr) << "cut after " << length << " bytes";
+  }
+}
+
+TEST(WireFormat, ErrorsSayWhatIsWrong) {
+  SelectedDroneStream other;
+  other.type = 3;
+  EXPECT_EQ(Decode(other.Bytes()).error, "SelectedDroneMsg does not carry messages of type 3");
+  other = {};
+  other.drone = 9;
+  EXPECT_EQ(Decode(other.Bytes()).error, "SelectedDroneMsg: member 'drone' holds 9, which is no Drone");
+  EXPECT_EQ(Decode(WireBuffer{}).error, "malformed stream, byte 0: root id 0");
+}
+
+TEST(WireFormat, RefusesARecordThatDoesNotFitTheBuffer) {
+  LogInMsg login;
+  login.playerName = std::string(2000, 'n');
+  std::vector<std::string> logged;
+  const engine::Log::Sink previous =
+      engine::Log::SetSink([&logged](engine::LogLevel, std::string_view line) { logged.emplace_back(line); });
+  const std::optional<WireBuffer> sent = Encode(login);
+  engine::Log::SetSink(previous);
+  EXPECT_FALSE(sent);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("LogInMsg"), std::string::npos) << logged[0];
+  EXPECT_NE(logged[0].find("1024"), std::string::npos) << logged[0];
+
+  const EncodeResult refused = EncodeMessage(login);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_GT(refused.length, kWireSize);
+  EXPECT_TRUE(std::all_of(refused.bytes.begin(), refused.bytes.end(), [](uint8_t b) { return b == 0; }));
+}
+
+TEST(WireFormat, AStreamOfExactly1024BytesFits) {
+  LogInMsg login;
+  const size_t empty = EncodeMessage(login).length;  // one byte of length prefix
+  login.playerName = std::string(kWireSize - empty - 1, 'n');  // a longer name needs two
+  const EncodeResult full = EncodeMessage(login);
+  ASSERT_TRUE(full.ok()) << full.error;
+  EXPECT_EQ(full.length, kWireSize);
+  const DecodeResult decoded = Decode(full.bytes);
+  ASSERT_NE(decoded.message, nullptr) << decoded.error;
+  EXPECT_EQ(dynamic_cast<const LogInMsg&>(*decoded.message).playerName, login.playerName);
+
+  login.playerName += 'n';
+  EXPECT_FALSE(EncodeMessage(login).ok());
+}
+
+}  // namespace
+}  // namespace game
