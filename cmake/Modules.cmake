@@ -28,6 +28,7 @@ function(rotorbrawl_test_dir name dir)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE ROTORBRAWL_ASSETS_DIR="${ROTORBRAWL_ASSETS_DIR}"
+                                             ROTORBRAWL_SOURCE_TESTS="${CMAKE_SOURCE_DIR}/tests"
                                              ROTORBRAWL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   rotorbrawl_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ROTORBRAWL_ASSETS=${ROTORBRAWL_ASSETS_DIR}")

@@ -69,7 +69,10 @@ void Scene::ForEachRunnable(Hook hook) {
   const size_t count = components_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* component = components_[i];
-    if (component && component->enableState_ && !component->destroyPending_) hook(*component);
+    if (component && component->enableState_ && !component->destroyPending_ &&
+        !component->gameObject().destroyPending()) {
+      hook(*component);
+    }
   }
 }
 

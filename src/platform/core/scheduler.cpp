@@ -60,7 +60,8 @@ void Scheduler::RunDue(ContinuationClock clock, double now) {
     Component* owner = entry.owner.get();
     if (entry.cancelled || !owner) continue;
     Release(entry);
-    if (owner->destroyPending() || !owner->gameObject().activeInHierarchy()) continue;
+    const GameObject& object = owner->gameObject();
+    if (owner->destroyPending() || object.destroyPending() || !object.activeInHierarchy()) continue;
     std::function<void()> run = std::move(entry.run);
     run();
   }

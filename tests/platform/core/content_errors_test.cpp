@@ -1,0 +1,78 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/content/asset_library.h"
+#include "test_components.h"
+
+namespace engine::testing {
+namespace {
+
+struct BadFile {
+  const char* json;
+  const char* message;
+};
+
+// Each file is refused, and the message says where the problem is.
+TEST(ContentErrors, MalformedFilesAreRefusedWithFileObjectAndField) {
+  const BadFile cases[] = {
+      {R"([1, 2])", "bad.json: expected a JSON object"},
+      {R"({"objects": 3})", "bad.json: expected \"objects\": a list of objects"},
+      {R"({"objects": [], "extra": 1})", "bad.json: unknown top-level key \"extra\""},
+      {R"({"objects": [{"name": "A", "colour": 1}]})", "bad.json: object \"A\": unknown key \"colour\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+       "bad.json: object \"A\": field \"components\": unknown component type \"Nope\""},
+      {R"({"objects": [{"name": "A", "components": [{"label": "x"}]}]})",
+       "bad.json: object \"A\": field \"components\": a component needs a \"type\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": 5}]}]})",
+       "bad.json: object \"A\": component \"Recorder\": field \"label\": expected a text"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "values": [1, "two"]}]}]})",
+       "bad.json: object \"A\": component \"Linker\": field \"values[1]\": expected a whole number"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "target": "ghost"}]}]})",
+       "bad.json: object \"A\": component \"Linker\": field \"target\": no object with the id \"ghost\""},
+      {R"({"objects": [{"id": "b", "name": "B"}, {"name": "A", "components": [{"type": "Linker", "peer": "b"}]}]})",
+       "field \"peer\": the object \"b\" has no component of the needed type"},
+      {R"({"objects": [{"id": "x", "name": "A"}, {"id": "x", "name": "B"}]})",
+       "bad.json: object \"B\": field \"id\": the id \"x\" is used twice"},
+      {R"({"objects": [{"name": "A", "layer": "Nowhere"}]})", "object \"A\": field \"layer\": unknown layer \"Nowhere\""},
+      {R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+       "object \"A\": field \"position\": expected a list of 3 numbers"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "prefab": "missing"}]}]})",
+       "field \"prefab\": template \"missing\": templates/missing.json: cannot read"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "prefab": "../scenes/menu"}]}]})",
+       "refusing the template name \"../scenes/menu\""},
+      {R"({"objects": [{"name": "A", "children": [{"template": "loop_a"}]}]})", "contains itself"},
+  };
+  Engine engine(FixtureOptions());
+  RegisterTestComponents(engine.components());
+  engine.assets().LoadIndex();
+  for (const BadFile& bad : cases) {
+    SCOPED_TRACE(bad.json);
+    const Json document = Json::parse(bad.json);
+    try {
+      CompileBlueprint(document, "bad.json", BlueprintKind::Scene, engine.assets(), engine.components());
+      ADD_FAILURE() << "accepted";
+    } catch (const ContentError& error) {
+      EXPECT_THAT(error.what(), ::testing::HasSubstr(bad.message));
+    }
+  }
+}
+
+TEST(ContentErrors, ATemplateHasExactlyOneRoot) {
+  Engine engine(FixtureOptions());
+  RegisterTestComponents(engine.components());
+  const Json document = Json::parse(R"({"objects": [{"name": "A"}, {"name": "B"}]})");
+  EXPECT_THROW(CompileBlueprint(document, "t.json", BlueprintKind::Template, engine.assets(), engine.components()),
+               ContentError);
+}
+
+TEST(ContentErrors, SafeRelativePaths) {
+  for (const char* good : {"arena.json", "maps/arena.json", "drone_fast", "a-b.c"}) {
+    EXPECT_TRUE(AssetLibrary::IsSafeRelativePath(good)) << good;
+  }
+  for (const char* bad : {"", "/etc/passwd", "../x", "a/../b", "a//b", "a/", "./a", "a b", "a\\b", "C:x"}) {
+    EXPECT_FALSE(AssetLibrary::IsSafeRelativePath(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing
