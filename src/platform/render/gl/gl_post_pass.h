@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "platform/render/gl/gl_program.h"
+#include "platform/render/gl/gl_targets.h"
+#include "platform/render/render_frame.h"
+
+namespace engine {
+
+// Bloom around bright pixels, then tone mapping and sRGB encoding into the final picture.
+class GlPostPass {
+ public:
+  explicit GlPostPass(const GlApi& gl) : gl_(gl) {}
+  ~GlPostPass();
+  GlPostPass(const GlPostPass&) = delete;
+  GlPostPass& operator=(const GlPostPass&) = delete;
+
+  bool Init(std::string* error);
+  // Returns the draw calls.
+  int Run(GlTargets& targets, const Environment& environment, bool bloom);
+
+ private:
+  int Blur(const GlColorTarget& source, GlColorTarget& via, GlColorTarget& destination, float spread);
+  void DrawInto(const GlColorTarget& target);
+
+  const GlApi& gl_;
+  GlProgram bright_, blur_, composite_;
+  GLuint vao_ = 0, black_ = 0;
+};
+
+}  // namespace engine

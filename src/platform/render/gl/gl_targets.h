@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/render/gl/gl_api.h"
+
+namespace engine {
+
+// A texture with the framebuffer that draws into it.
+struct GlColorTarget {
+  GLuint texture = 0;
+  GLuint framebuffer = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The off-screen pictures of one frame: the HDR scene (multisampled when asked), its resolved
+// copy, the bloom chain and the final 8-bit picture that is shown and read back.
+class GlTargets {
+ public:
+  explicit GlTargets(const GlApi& gl) : gl_(gl) {}
+  ~GlTargets();
+  GlTargets(const GlTargets&) = delete;
+  GlTargets& operator=(const GlTargets&) = delete;
+
+  // Recreates the targets when the size or sample count changes; false when the driver
+  // refuses a framebuffer (the caller falls back to fewer samples).
+  bool Ensure(int width, int height, int samples);
+  void EnsureShadowMap(int size);
+
+  // Where the scene is drawn.
+  GLuint sceneFramebuffer() const { return samples_ > 0 ? msaa_framebuffer_ : resolved_.framebuffer; }
+  // Copies the multisampled scene into `resolved()`; nothing to do without multisampling.
+  void Resolve() const;
+  const GlColorTarget& resolved() const { return resolved_; }
+  const GlColorTarget& bright() const { return bright_; }
+  GlColorTarget& blurA() { return blur_a_; }
+  GlColorTarget& blurB() { return blur_b_; }
+  GlColorTarget& wideA() { return wide_a_; }
+  GlColorTarget& wideB() { return wide_b_; }
+  const GlColorTarget& final() const { return final_; }
+  GLuint shadowFramebuffer() const { return shadow_framebuffer_; }
+  GLuint shadowTexture() const { return shadow_texture_; }
+  int shadowSize() const { return shadow_size_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int samples() const { return samples_; }
+
+ private:
+  GlColorTarget MakeColor(int width, int height, GLint internal_format, GLenum type, GLuint depth_renderbuffer);
+  void ReleaseColor(GlColorTarget& target);
+  void Release();
+
+  const GlApi& gl_;
+  int width_ = 0, height_ = 0, samples_ = -1;
+  GLuint msaa_framebuffer_ = 0, msaa_color_ = 0, depth_ = 0;
+  GlColorTarget resolved_, bright_, blur_a_, blur_b_, wide_a_, wide_b_, final_;
+  GLuint shadow_framebuffer_ = 0, shadow_texture_ = 0;
+  int shadow_size_ = 0;
+};
+
+}  // namespace engine

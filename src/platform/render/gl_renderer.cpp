@@ -1,0 +1,192 @@
+#include "platform/render/gl_renderer.h"
+
+#include <algorithm>
+
+#include "platform/log/log.h"
+#include "platform/render/gl/gl_api.h"
+#include "platform/render/gl/gl_frame_setup.h"
+#include "platform/render/gl/gl_particle_pass.h"
+#include "platform/render/gl/gl_post_pass.h"
+#include "platform/render/gl/gl_scene_pass.h"
+#include "platform/render/gl/gl_targets.h"
+#include "platform/render/gl/gl_ui_pass.h"
+#include "platform/render/sdl_window.h"
+
+namespace engine {
+
+struct GlRenderer::State {
+  SdlWindow& window;
+  GlApi gl;
+  std::unique_ptr<FontSet> fonts;
+  std::unique_ptr<GlTargets> targets;
+  std::unique_ptr<GlScenePass> scene;
+  std::unique_ptr<GlParticlePass> particles;
+  std::unique_ptr<GlUiPass> ui;
+  std::unique_ptr<GlPostPass> post;
+  RenderStats stats;
+  int max_samples = 0;
+  bool rendered = false;
+
+  explicit State(SdlWindow& w) : window(w) {}
+  void ClearViewport(const GlCameraSetup& camera);
+  int DrawCamera(const RenderFrame& frame, size_t slot, const GlCameraSetup& camera);
+  int DrawScreenCanvases(const RenderFrame& frame, const std::vector<GlCameraSetup>& cameras, int width, int height);
+};
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(SdlWindow& window, std::string* error) {
+  auto state = std::make_unique<State>(window);
+  if (!state->gl.Load([&window](const char* name) { return window.GetProcAddress(name); }, error)) return nullptr;
+  std::string font_error;
+  state->fonts = FontSet::LoadDefault(&font_error);
+  if (!state->fonts) Log::Error("Text will not be drawn: " + font_error);
+  state->targets = std::make_unique<GlTargets>(state->gl);
+  state->scene = std::make_unique<GlScenePass>(state->gl);
+  state->particles = std::make_unique<GlParticlePass>(state->gl);
+  state->ui = std::make_unique<GlUiPass>(state->gl, state->fonts.get());
+  state->post = std::make_unique<GlPostPass>(state->gl);
+  if (!state->scene->Init(error) || !state->particles->Init(error) || !state->ui->Init(error) ||
+      !state->post->Init(error)) {
+    return nullptr;
+  }
+  state->gl.GetIntegerv(GL_MAX_SAMPLES, &state->max_samples);
+  return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(state)));
+}
+
+GlRenderer::GlRenderer(std::unique_ptr<State> state) : state_(std::move(state)) {}
+GlRenderer::~GlRenderer() = default;
+
+const RenderStats& GlRenderer::stats() const { return state_->stats; }
+const FontSet* GlRenderer::fonts() const { return state_->fonts.get(); }
+ImageId GlRenderer::CreateImage(const Image& image) { return state_->ui->CreateImage(image); }
+void GlRenderer::DestroyImage(ImageId id) { state_->ui->DestroyImage(id); }
+
+void GlRenderer::State::ClearViewport(const GlCameraSetup& camera) {
+  const GlApi& g = gl;
+  const PixelRect& p = camera.pixels;
+  g.Viewport(p.x, p.y, p.width, p.height);
+  g.Enable(GL_SCISSOR_TEST);
+  g.Scissor(p.x, p.y, p.width, p.height);
+  g.DepthMask(GL_TRUE);
+  switch (camera.camera->clear) {
+    case CameraClear::Sky:
+    case CameraClear::DepthOnly: g.Clear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClear::SolidColor: {
+      const Color& c = camera.camera->clearColor;
+      g.ClearColor(c.r, c.g, c.b, 1.0f);
+      g.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    }
+    case CameraClear::Nothing: break;
+  }
+}
+
+int GlRenderer::State::DrawCamera(const RenderFrame& frame, size_t slot, const GlCameraSetup& camera) {
+  ClearViewport(camera);
+  int draws = 0;
+  if (camera.camera->clear == CameraClear::Sky) draws += scene->DrawSky(camera, frame.environment);
+  const GLuint shadow = targets->shadowTexture();
+  draws += scene->DrawOpaque(slot, camera, frame.environment, shadow);
+  draws += scene->DrawTransparent(slot, camera, frame.environment, shadow);
+  draws += particles->Draw(slot, camera, frame.environment);
+  draws += ui->DrawWorldCanvases(frame, camera, &stats.uiCommands);
+  stats.meshesDrawn += scene->MeshesDrawn(slot);
+  stats.particlesDrawn += particles->ParticlesDrawn(slot);
+  return draws;
+}
+
+int GlRenderer::State::DrawScreenCanvases(const RenderFrame& frame, const std::vector<GlCameraSetup>& cameras,
+                                          int width, int height) {
+  std::vector<const ScreenCanvas*> order;
+  for (const ScreenCanvas& canvas : frame.screenCanvases) order.push_back(&canvas);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const ScreenCanvas* a, const ScreenCanvas* b) { return a->sortOrder < b->sortOrder; });
+  int draws = 0;
+  for (const ScreenCanvas* canvas : order) {
+    PixelRect area{0, 0, width, height};
+    if (canvas->camera != kFullScreen) {
+      const auto it = std::find_if(cameras.begin(), cameras.end(),
+                                   [canvas](const GlCameraSetup& c) { return c.index == canvas->camera; });
+      if (it == cameras.end()) continue;  // a canvas over a camera that draws nothing shows nothing
+      area = it->pixels;
+    }
+    draws += ui->DrawScreenCanvas(canvas->list, area);
+    stats.uiCommands += static_cast<int>(canvas->list.commands.size());
+  }
+  return draws;
+}
+
+void GlRenderer::Render(const RenderFrame& frame) {
+  State& s = *state_;
+  const WindowSize size = s.window.DrawableSize();
+  const int width = std::max(1, size.width), height = std::max(1, size.height);
+  const QualitySettings quality = s.window.qualitySettings();
+  int samples = std::min(quality.msaaSamples, s.max_samples);
+  if (!s.targets->Ensure(width, height, samples)) {
+    Log::Warning("Multisampled targets refused; drawing without multisampling");
+    samples = 0;
+    s.targets->Ensure(width, height, 0);
+  }
+  s.targets->EnsureShadowMap(quality.shadowMapSize);
+  s.stats = {};
+  const std::vector<GlCameraSetup> cameras = SetUpCameras(frame.cameras, width, height);
+  s.stats.cameras = static_cast<int>(cameras.size());
+  s.scene->Prepare(frame, cameras, quality.shadowMapSize, quality.meshDetail);
+  s.particles->Prepare(frame, cameras);
+  int draws = s.scene->RenderShadows(*s.targets, frame.environment);
+
+  s.gl.BindFramebuffer(GL_FRAMEBUFFER, s.targets->sceneFramebuffer());
+  s.gl.Viewport(0, 0, width, height);
+  s.gl.Disable(GL_SCISSOR_TEST);
+  // Screen parts no camera covers stay black, as on a console split screen.
+  s.gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  s.gl.DepthMask(GL_TRUE);
+  s.gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (size_t slot = 0; slot < cameras.size(); ++slot) draws += s.DrawCamera(frame, slot, cameras[slot]);
+  s.gl.Disable(GL_SCISSOR_TEST);
+  s.targets->Resolve();
+  draws += s.post->Run(*s.targets, frame.environment, quality.bloom);
+  s.gl.BindFramebuffer(GL_FRAMEBUFFER, s.targets->final().framebuffer);
+  draws += s.DrawScreenCanvases(frame, cameras, width, height);
+  s.gl.Disable(GL_SCISSOR_TEST);
+  s.ui->EndFrame();
+  s.stats.drawCalls = draws;
+  s.rendered = true;
+}
+
+void GlRenderer::Present() {
+  State& s = *state_;
+  if (s.rendered) {
+    const GlColorTarget& final = s.targets->final();
+    const WindowSize size = s.window.DrawableSize();
+    s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, final.framebuffer);
+    s.gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    s.gl.BlitFramebuffer(0, 0, final.width, final.height, 0, 0, size.width, size.height, GL_COLOR_BUFFER_BIT,
+                         GL_LINEAR);
+    s.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  s.window.SwapBuffers();
+}
+
+Image GlRenderer::ReadPixels() {
+  State& s = *state_;
+  Image image;
+  if (!s.rendered) return image;
+  const GlColorTarget& final = s.targets->final();
+  image.width = final.width;
+  image.height = final.height;
+  image.rgba.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
+  s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, final.framebuffer);
+  s.gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  s.gl.ReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL rows start at the bottom; pictures start at the top.
+  const size_t row = static_cast<size_t>(image.width) * 4;
+  for (int y = 0; y < image.height / 2; ++y) {
+    std::swap_ranges(image.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row),
+                     image.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y + 1) * row),
+                     image.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(image.height - 1 - y) * row));
+  }
+  return image;
+}
+
+}  // namespace engine

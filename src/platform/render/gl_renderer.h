@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/render/font.h"
+#include "platform/render/renderer.h"
+
+namespace engine {
+
+class SdlWindow;
+
+// The OpenGL 3.3 core renderer. Each frame: one shadow map for the arena, then per camera the
+// sky, lit meshes, transparent meshes, particles and world canvases into an HDR target, bloom
+// and tone mapping into the final picture, and the screen canvases on top.
+class GlRenderer final : public Renderer {
+ public:
+  // Null, with `error` set, when the window's context lacks what the renderer needs. Text is
+  // left out (with an error logged once) when no font can be found.
+  static std::unique_ptr<GlRenderer> Create(SdlWindow& window, std::string* error = nullptr);
+  ~GlRenderer() override;
+
+  void Render(const RenderFrame& frame) override;
+  void Present() override;
+  Image ReadPixels() override;
+  ImageId CreateImage(const Image& image) override;
+  void DestroyImage(ImageId id) override;
+  const RenderStats& stats() const override;
+
+  // The faces text is drawn with (null when none was found); UI layout measures with these.
+  const FontSet* fonts() const;
+
+ private:
+  struct State;
+  explicit GlRenderer(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace engine

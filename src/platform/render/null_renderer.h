@@ -1,0 +1,37 @@
+#pragma once
+
+#include <unordered_set>
+
+#include "platform/render/renderer.h"
+
+namespace engine {
+
+// Draws nothing: keeps the last frame for inspection and counts what a GPU renderer would draw.
+class NullRenderer final : public Renderer {
+ public:
+  void Render(const RenderFrame& frame) override;
+  void Present() override { ++presented_; }
+  Image ReadPixels() override { return {}; }
+  ImageId CreateImage(const Image& image) override;
+  void DestroyImage(ImageId id) override { images_.erase(id); }
+  const RenderStats& stats() const override { return stats_; }
+
+  const RenderFrame& lastFrame() const { return last_frame_; }
+  int framesRendered() const { return rendered_; }
+  int framesPresented() const { return presented_; }
+  bool HasImage(ImageId id) const { return images_.count(id) != 0; }
+  // Screen size the culling assumes.
+  void SetScreenSize(int width, int height) { width_ = width, height_ = height; }
+
+ private:
+  RenderFrame last_frame_;
+  RenderStats stats_;
+  std::unordered_set<ImageId> images_;
+  ImageId next_image_ = 1;
+  int rendered_ = 0;
+  int presented_ = 0;
+  int width_ = 1280;
+  int height_ = 720;
+};
+
+}  // namespace engine
