@@ -136,29 +136,30 @@ class FieldReader final : public FieldVisitor {
     if (error_.empty()) error_ = std::string(root_.className()) + ": " + message;
   }
 
-  // The index of the member `name`, once its declared type has been checked.
-  std::optional<size_t> Find(std::string_view name, BinaryType binary, PrimitiveType primitive) {
-    if (!error_.empty()) return std::nullopt;
-    const std::optional<size_t> index = root_.FindMember(name, fieldIndex_++);
-    if (!index) {
+  // The index of the member `name`, once its declared type has been checked; kNoMember
+  // after a failure.
+  size_t Find(std::string_view name, BinaryType binary, PrimitiveType primitive) {
+    if (!error_.empty()) return ObjectView::kNoMember;
+    const size_t index = root_.FindMember(name, fieldIndex_++);
+    if (index == ObjectView::kNoMember) {
       Fail("member " + Quoted(name) + " is missing");
-      return std::nullopt;
+      return index;
     }
-    const MemberType& type = root_.member(*index).type;
+    const MemberType& type = root_.member(index).type;
     if (type.binary != binary || type.primitive != primitive) {
       Fail("member " + Quoted(name) + " has the wrong type");
-      return std::nullopt;
+      return ObjectView::kNoMember;
     }
-    if (!used_[*index]) {
-      used_[*index] = true;
+    if (!used_[index]) {
+      used_[index] = true;
       ++matched_;
     }
     return index;
   }
 
   const ValueView* FindValue(std::string_view name, BinaryType binary, PrimitiveType primitive) {
-    const std::optional<size_t> index = Find(name, binary, primitive);
-    return index ? &root_.value(*index) : nullptr;
+    const size_t index = Find(name, binary, primitive);
+    return index != ObjectView::kNoMember ? &root_.value(index) : nullptr;
   }
 
   bool IsOurs(std::string_view className, int32_t libraryId, std::string_view expected) const {
@@ -168,10 +169,10 @@ class FieldReader final : public FieldVisitor {
   template <class Enum>
   void ReadEnum(std::string_view name, Enum& value) {
     const EnumClass enumClass = EnumClassOf(value);
-    const std::optional<size_t> index = Find(name, BinaryType::Class, PrimitiveType::None);
-    if (!index) return;
-    const MemberType& declared = root_.member(*index).type;
-    const ValueView& found = root_.value(*index);
+    const size_t index = Find(name, BinaryType::Class, PrimitiveType::None);
+    if (index == ObjectView::kNoMember) return;
+    const MemberType& declared = root_.member(index).type;
+    const ValueView& found = root_.value(index);
     if (!IsOurs(declared.className, declared.libraryId, enumClass.name) || found.kind() != ValueKind::Object) {
       return Fail("member " + Quoted(name) + " is not a " + std::string(enumClass.name));
     }

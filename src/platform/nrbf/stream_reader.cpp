@@ -20,21 +20,13 @@ int32_t ObjectView::libraryId() const { return stream_->layouts_[stream_->object
 
 std::string_view ObjectView::libraryName() const { return stream_->LibraryName(libraryId()).value_or(""); }
 
-size_t ObjectView::memberCount() const { return stream_->layouts_[stream_->objects_[index_].layout].memberCount; }
-
-const MemberInfo& ObjectView::member(size_t i) const {
-  return stream_->members_[stream_->layouts_[stream_->objects_[index_].layout].firstMember + i];
-}
-
-const ValueView& ObjectView::value(size_t i) const { return stream_->values_[stream_->objects_[index_].firstValue + i]; }
-
-std::optional<size_t> ObjectView::FindMember(std::string_view name, size_t hint) const {
-  const size_t count = memberCount();
-  if (hint < count && member(hint).name == name) return hint;
-  for (size_t i = 0; i < count; ++i) {
-    if (member(i).name == name) return i;
-  }
-  return std::nullopt;
+Stream::Stream() {
+  // Room for a typical stream up front, so reading one costs a handful of allocations.
+  libraries_.reserve(2);
+  layouts_.reserve(8);
+  members_.reserve(64);
+  objects_.reserve(8);
+  values_.reserve(64);
 }
 
 std::optional<std::string_view> Stream::LibraryName(int32_t libraryId) const {
@@ -48,7 +40,7 @@ std::optional<std::string_view> Stream::LibraryName(int32_t libraryId) const {
 // the offset where it happened.
 class StreamReader {
  public:
-  explicit StreamReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  explicit StreamReader(std::span<const uint8_t> bytes) : bytes_(bytes) { referents_.reserve(8); }
 
   ReadResult Read() {
     ReadHeader();
@@ -71,23 +63,23 @@ class StreamReader {
 
   bool failed() const { return !error_.empty(); }
 
-  void Fail(std::string message) {
+  // Also moves the cursor to the end, so that every later read fails at once.
+  [[gnu::cold]] void Fail(std::string message) {
+    pos_ = bytes_.size();
     if (failed()) return;
     error_ = "byte " + std::to_string(recordStart_) + ": " + std::move(message);
   }
 
   bool Need(size_t count) {
-    if (failed()) return false;
-    if (bytes_.size() - pos_ < count) {
-      Fail("stream ends early");
-      return false;
-    }
-    return true;
+    if (bytes_.size() - pos_ >= count) return true;
+    Fail("stream ends early");
+    return false;
   }
 
   uint8_t Byte() {
-    if (!Need(1)) return 0;
-    return bytes_[pos_++];
+    if (pos_ < bytes_.size()) return bytes_[pos_++];
+    Need(1);
+    return 0;
   }
 
   uint64_t LittleEndian(size_t count) {
@@ -98,23 +90,20 @@ class StreamReader {
     return bits;
   }
 
-  int32_t Int32() { return static_cast<int32_t>(static_cast<uint32_t>(LittleEndian(4))); }
+  int32_t Int32() {
+    if (!Need(4)) return 0;
+    const uint8_t* at = bytes_.data() + pos_;
+    pos_ += 4;
+    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                                static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24);
+  }
 
   // A 7-bit variable-length count of at most five bytes, then that many UTF-8 bytes.
   std::string_view LengthPrefixed() {
     uint32_t length = 0;
-    for (int shift = 0; shift < 35; shift += 7) {
-      const uint8_t part = Byte();
-      if (failed()) return {};
-      if (shift == 28 && (part & 0xF8) != 0) {
-        Fail("string length does not fit 31 bits");
-        return {};
-      }
-      length |= static_cast<uint32_t>(part & 0x7F) << shift;
-      if ((part & 0x80) == 0) break;
-    }
-    if (length > kMaxStringBytes) {
-      Fail("string of " + std::to_string(length) + " bytes is too long");
+    if (pos_ < bytes_.size() && bytes_[pos_] < 0x80) {
+      length = bytes_[pos_++];
+    } else if (!ReadLongLength(length)) {
       return {};
     }
     if (!Need(length)) return {};
@@ -125,6 +114,24 @@ class StreamReader {
       return {};
     }
     return text;
+  }
+
+  bool ReadLongLength(uint32_t& length) {
+    for (int shift = 0; shift < 35; shift += 7) {
+      const uint8_t part = Byte();
+      if (failed()) return false;
+      if (shift == 28 && (part & 0xF8) != 0) {
+        Fail("string length does not fit 31 bits");
+        return false;
+      }
+      length |= static_cast<uint32_t>(part & 0x7F) << shift;
+      if ((part & 0x80) == 0) break;
+    }
+    if (length > kMaxStringBytes) {
+      Fail("string of " + std::to_string(length) + " bytes is too long");
+      return false;
+    }
+    return true;
   }
 
   int32_t ObjectId() {

@@ -43,7 +43,9 @@ class ValueView {
 
 class ObjectView {
  public:
-  ObjectView(const Stream& stream, uint32_t index) : stream_(&stream), index_(index) {}
+  ObjectView(const Stream& stream, uint32_t index);
+
+  static constexpr size_t kNoMember = static_cast<size_t>(-1);
 
   int32_t id() const;
   std::string_view className() const;
@@ -53,12 +55,16 @@ class ObjectView {
   size_t memberCount() const;
   const MemberInfo& member(size_t i) const;
   const ValueView& value(size_t i) const;
-  // The member of that name, looked for at `hint` first (streams keep declaration order).
-  std::optional<size_t> FindMember(std::string_view name, size_t hint = 0) const;
+  // The index of the member of that name, looked for at `hint` first (streams keep
+  // declaration order); kNoMember when there is none.
+  size_t FindMember(std::string_view name, size_t hint = 0) const;
 
  private:
   const Stream* stream_;
+  const MemberInfo* members_;
+  const ValueView* values_;
   uint32_t index_;
+  uint32_t memberCount_;
 };
 
 // A stream as read: its libraries, class layouts, objects and member values, with every
@@ -66,6 +72,7 @@ class ObjectView {
 // the stream. References may make the object graph cyclic: walk it with a depth bound.
 class Stream {
  public:
+  Stream();
   ObjectView root() const { return {*this, rootIndex_}; }
   ObjectView object(uint32_t index) const { return {*this, index}; }
   size_t objectCount() const { return objects_.size(); }
@@ -101,6 +108,25 @@ class Stream {
   uint32_t rootIndex_ = 0;
   size_t size_ = 0;
 };
+
+inline ObjectView::ObjectView(const Stream& stream, uint32_t index)
+    : stream_(&stream),
+      members_(stream.members_.data() + stream.layouts_[stream.objects_[index].layout].firstMember),
+      values_(stream.values_.data() + stream.objects_[index].firstValue),
+      index_(index),
+      memberCount_(stream.layouts_[stream.objects_[index].layout].memberCount) {}
+
+inline size_t ObjectView::memberCount() const { return memberCount_; }
+inline const MemberInfo& ObjectView::member(size_t i) const { return members_[i]; }
+inline const ValueView& ObjectView::value(size_t i) const { return values_[i]; }
+
+inline size_t ObjectView::FindMember(std::string_view name, size_t hint) const {
+  if (hint < memberCount_ && members_[hint].name == name) return hint;
+  for (size_t i = 0; i < memberCount_; ++i) {
+    if (members_[i].name == name) return i;
+  }
+  return kNoMember;
+}
 
 // Either a stream or the reason the bytes are not one.
 struct ReadResult {

@@ -147,16 +147,18 @@ void StreamWriter::WriteSingle(float value) { WritePrimitive(PrimitiveType::Sing
 
 void StreamWriter::WritePrimitive(PrimitiveType type, uint64_t bits) {
   if (!error_.empty()) return;
-  if (depth_ == 0) {
-    Fail("a primitive value outside any object");
-    return;
+  if (depth_ == 0) return Fail("a primitive value outside any object");
+  const MemberType& member = frames_[depth_ - 1].members[frames_[depth_ - 1].next].type;
+  if (member.binary != BinaryType::Primitive || member.primitive != type) {
+    return Fail("member " + std::string(frames_[depth_ - 1].members[frames_[depth_ - 1].next].name) +
+                " is not a primitive of this type");
   }
-  const MemberInfo& member = frames_[depth_ - 1].members[frames_[depth_ - 1].next];
-  if (member.type.binary != BinaryType::Primitive || member.type.primitive != type) {
-    Fail("member " + std::string(member.name) + " is not a primitive of this type");
-    return;
+  switch (PrimitiveSize(type)) {
+    case 1: PutByte(static_cast<uint8_t>(bits)); break;
+    case 2: PutLittleEndian<2>(bits); break;
+    case 4: PutLittleEndian<4>(bits); break;
+    default: PutLittleEndian<8>(bits); break;
   }
-  PutLittleEndian(bits, PrimitiveSize(type));
   ValueWritten();
 }
 
@@ -260,32 +262,22 @@ void StreamWriter::Fail(std::string message) {
   if (error_.empty()) error_ = std::move(message);
 }
 
-void StreamWriter::PutByte(uint8_t value) {
-  if (size_ < out_.size()) out_[size_] = value;
-  ++size_;
-}
-
-void StreamWriter::PutInt32(int32_t value) { PutLittleEndian(static_cast<uint32_t>(value), 4); }
-
-void StreamWriter::PutLittleEndian(uint64_t bits, size_t bytes) {
-  for (size_t i = 0; i < bytes; ++i) PutByte(static_cast<uint8_t>(bits >> (8 * i)));
-}
-
 void StreamWriter::PutLengthPrefixed(std::string_view text) {
   if (text.size() > kMaxStringBytes) {
     Fail("a string of " + std::to_string(text.size()) + " bytes is longer than a stream may carry");
     return;
   }
-  size_t length = text.size();
-  do {
-    const auto low = static_cast<uint8_t>(length & 0x7F);
-    length >>= 7;
-    PutByte(length != 0 ? static_cast<uint8_t>(low | 0x80) : low);
-  } while (length != 0);
-  if (size_ + text.size() <= out_.size()) {
-    for (size_t i = 0; i < text.size(); ++i) out_[size_ + i] = static_cast<uint8_t>(text[i]);
+  if (text.size() < 0x80) {
+    PutByte(static_cast<uint8_t>(text.size()));
+  } else {
+    size_t length = text.size();
+    while (length >= 0x80) {
+      PutByte(static_cast<uint8_t>(length | 0x80));
+      length >>= 7;
+    }
+    PutByte(static_cast<uint8_t>(length));
   }
-  size_ += text.size();
+  PutBytes(text.data(), text.size());
 }
 
 }  // namespace engine::nrbf

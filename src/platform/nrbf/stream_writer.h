@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -81,9 +83,29 @@ class StreamWriter {
   void WriteClassMetadata(std::string_view className, int32_t libraryId, std::span<const MemberInfo> members);
   void Fail(std::string message);
 
-  void PutByte(uint8_t value);
-  void PutInt32(int32_t value);
-  void PutLittleEndian(uint64_t bits, size_t bytes);
+  // Where the next `count` bytes go, or nothing when they do not fit; counts them either way.
+  uint8_t* Room(size_t count) {
+    uint8_t* room = count <= out_.size() && size_ <= out_.size() - count ? out_.data() + size_ : nullptr;
+    size_ += count;
+    return room;
+  }
+  void PutBytes(const void* data, size_t count) {
+    if (uint8_t* room = Room(count)) std::memcpy(room, data, count);
+  }
+  void PutByte(uint8_t value) {
+    if (uint8_t* room = Room(1)) *room = value;
+  }
+  template <size_t Bytes>
+  void PutLittleEndian(uint64_t bits) {
+    uint8_t* room = Room(Bytes);
+    if (room == nullptr) return;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(room, &bits, Bytes);
+    } else {
+      for (size_t i = 0; i < Bytes; ++i) room[i] = static_cast<uint8_t>(bits >> (8 * i));
+    }
+  }
+  void PutInt32(int32_t value) { PutLittleEndian<4>(static_cast<uint32_t>(value)); }
   void PutLengthPrefixed(std::string_view text);
 
   std::span<uint8_t> out_;

@@ -55,7 +55,7 @@ TEST(StreamReader, ReadsClassesPrimitivesStringsAndEnums) {
   EXPECT_EQ(kind.member(0).name, "value__");
   EXPECT_EQ(kind.value(0).AsInt32(), 5);
   EXPECT_EQ(root.FindMember("on"), 3u);
-  EXPECT_FALSE(root.FindMember("off"));
+  EXPECT_EQ(root.FindMember("off"), ObjectView::kNoMember);
 }
 
 TEST(StreamReader, ReadsWhatTheWriterWrites) {
