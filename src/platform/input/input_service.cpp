@@ -1,0 +1,156 @@
+#include "platform/input/input_service.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/core/engine.h"
+#include "platform/log/log.h"
+
+namespace engine {
+
+InputService::InputService(std::unique_ptr<InputBackend> backend)
+    : backend_(std::move(backend)), language_(DetectSystemLanguage()) {}
+
+void InputService::SetAxes(std::vector<AxisDefinition> axes) {
+  axes_.clear();
+  for (AxisDefinition& axis : axes) {
+    const std::string name = axis.name;
+    axes_[name].push_back({std::move(axis), 0.0f});
+  }
+}
+
+void InputService::BeginFrame(Engine& engine) { Advance(engine.time().unscaledDeltaTime()); }
+
+void InputService::Advance(float realDeltaSeconds) {
+  previous_ = current_;
+  backend_->Poll(current_);
+  for (auto& [name, sources] : axes_) {
+    for (AxisSource& source : sources) Smooth(source, realDeltaSeconds);
+  }
+}
+
+bool InputService::Button(const InputState& state, int pad, int button) {
+  if (button < 0 || button >= kMaxGamepadButtons) return false;
+  if (pad >= 1 && pad <= kMaxGamepads) return state.gamepads[pad - 1].buttons[button];
+  if (pad != 0) return false;
+  return std::any_of(state.gamepads.begin(), state.gamepads.end(), [button](const GamepadState& g) { return g.buttons[button]; });
+}
+
+bool InputService::Mouse(const InputState& state, int button) {
+  return button >= 0 && button < static_cast<int>(state.mouseButtons.size()) && state.mouseButtons[button];
+}
+
+bool InputService::KeyNameHeld(const InputState& state, std::string_view name) const {
+  const auto target = ParseKeyName(name);
+  if (!target) {
+    if (reportedNames_.insert(std::string(name)).second) Log::Warning("Unknown key name \"" + std::string(name) + "\"");
+    return false;
+  }
+  switch (target->kind) {
+    case KeyNameTarget::Kind::Key: return state.Key(target->key);
+    case KeyNameTarget::Kind::MouseButton: return Mouse(state, target->mouseButton);
+    case KeyNameTarget::Kind::GamepadButton: return Button(state, target->gamepad, target->button);
+  }
+  return false;
+}
+
+bool InputService::GetKey(std::string_view name) const { return KeyNameHeld(current_, name); }
+bool InputService::GetKeyDown(std::string_view name) const {
+  return KeyNameHeld(current_, name) && !KeyNameHeld(previous_, name);
+}
+bool InputService::GetKeyUp(std::string_view name) const {
+  return !KeyNameHeld(current_, name) && KeyNameHeld(previous_, name);
+}
+
+float InputService::SourceRaw(const AxisSource& source) const {
+  const AxisDefinition& axis = source.definition;
+  if (!axis.gamepadAxis) {
+    return (current_.Key(axis.positiveKey) ? 1.0f : 0.0f) - (current_.Key(axis.negativeKey) ? 1.0f : 0.0f);
+  }
+  float best = 0.0f;
+  for (int pad = 1; pad <= kMaxGamepads; ++pad) {
+    if (axis.gamepad != 0 && axis.gamepad != pad) continue;
+    const GamepadState& state = current_.gamepads[pad - 1];
+    if (!state.connected) continue;
+    const float value = ApplyDeadZone(state.Axis(*axis.gamepadAxis), axis.deadZone) * (axis.invert ? -1.0f : 1.0f);
+    if (std::fabs(value) > std::fabs(best)) best = value;
+  }
+  return best;
+}
+
+void InputService::Smooth(AxisSource& source, float seconds) const {
+  const AxisDefinition& axis = source.definition;
+  const float target = SourceRaw(source);
+  if (axis.gamepadAxis) {
+    source.smoothed = target;
+    return;
+  }
+  float& value = source.smoothed;
+  if (target == 0.0f) {
+    const float fall = axis.gravity * seconds;
+    value = std::fabs(value) <= fall ? 0.0f : value - std::copysign(fall, value);
+    return;
+  }
+  if (axis.snap && value * target < 0.0f) value = 0.0f;
+  value = std::clamp(value + target * axis.sensitivity * seconds, -1.0f, 1.0f);
+}
+
+namespace {
+
+template <class Read>
+float Furthest(const std::vector<Read>& values) {
+  float best = 0.0f;
+  for (float value : values) {
+    if (std::fabs(value) > std::fabs(best)) best = value;
+  }
+  return best;
+}
+
+}  // namespace
+
+float InputService::GetAxis(std::string_view name) const {
+  const auto found = axes_.find(std::string(name));
+  if (found == axes_.end()) {
+    if (reportedNames_.insert(std::string(name)).second) Log::Warning("Unknown input axis \"" + std::string(name) + "\"");
+    return 0.0f;
+  }
+  std::vector<float> values;
+  for (const AxisSource& source : found->second) values.push_back(source.smoothed);
+  return Furthest(values);
+}
+
+float InputService::GetAxisRaw(std::string_view name) const {
+  const auto found = axes_.find(std::string(name));
+  if (found == axes_.end()) {
+    if (reportedNames_.insert(std::string(name)).second) Log::Warning("Unknown input axis \"" + std::string(name) + "\"");
+    return 0.0f;
+  }
+  std::vector<float> values;
+  for (const AxisSource& source : found->second) values.push_back(SourceRaw(source));
+  return Furthest(values);
+}
+
+std::string DetectSystemLanguage() {
+  static const std::pair<const char*, const char*> languages[] = {
+      {"en", "English"}, {"de", "German"},  {"fr", "French"},    {"es", "Spanish"}, {"it", "Italian"},
+      {"pt", "Portuguese"}, {"nl", "Dutch"}, {"ru", "Russian"},  {"ja", "Japanese"}, {"zh", "Chinese"},
+      {"ko", "Korean"},  {"pl", "Polish"},  {"sv", "Swedish"},   {"da", "Danish"},  {"fi", "Finnish"},
+      {"no", "Norwegian"}, {"nb", "Norwegian"}, {"cs", "Czech"}, {"tr", "Turkish"}, {"el", "Greek"},
+      {"hu", "Hungarian"}, {"ca", "Catalan"}, {"eu", "Basque"},  {"ro", "Romanian"}, {"uk", "Ukrainian"},
+  };
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) continue;
+    const std::string locale(value);
+    if (locale == "C" || locale == "POSIX" || locale.starts_with("C.")) return "English";
+    const std::string code = locale.substr(0, 2);
+    for (const auto& [iso, name] : languages) {
+      if (code == iso) return name;
+    }
+    return "Unknown";
+  }
+  return "English";
+}
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/input/input_service.h"
+#include "platform/input/scripted_input.h"
+
+namespace engine {
+namespace {
+
+std::vector<AxisDefinition> GameAxes() {
+  std::ifstream in(std::string(ROTORBRAWL_ASSETS_DIR) + "/input/axes.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto axes = ParseAxisDefinitions(Json::parse(text.str()), &error);
+  EXPECT_TRUE(axes) << error;
+  return axes.value_or(std::vector<AxisDefinition>{});
+}
+
+class Input : public ::testing::Test {
+ protected:
+  Input() {
+    auto backend = std::make_unique<ScriptedInput>();
+    device = backend.get();
+    input = std::make_unique<InputService>(std::move(backend));
+    input->SetAxes(GameAxes());
+  }
+  void Frame(float seconds = 1.0f / 60.0f) { input->Advance(seconds); }
+
+  ScriptedInput* device;
+  std::unique_ptr<InputService> input;
+};
+
+TEST(KeyNames, ParseTheNamesBindingsUse) {
+  struct Case {
+    const char* name;
+    KeyNameTarget::Kind kind;
+    int key, pad, button;
+  };
+  const Case cases[] = {
+      {"space", KeyNameTarget::Kind::Key, 32, 0, 0},
+      {"e", KeyNameTarget::Kind::Key, 101, 0, 0},
+      {"up", KeyNameTarget::Kind::Key, 273, 0, 0},
+      {"left", KeyNameTarget::Kind::Key, 276, 0, 0},
+      {"escape", KeyNameTarget::Kind::Key, 27, 0, 0},
+      {"joystick button 5", KeyNameTarget::Kind::GamepadButton, 0, 0, 5},
+      {"joystick 2 button 5", KeyNameTarget::Kind::GamepadButton, 0, 2, 5},
+      {"joystick 4 button 19", KeyNameTarget::Kind::GamepadButton, 0, 4, 19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto target = ParseKeyName(c.name);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->kind, c.kind);
+    if (c.kind == KeyNameTarget::Kind::Key) {
+      EXPECT_EQ(static_cast<int>(target->key), c.key);
+    }
+    EXPECT_EQ(target->gamepad, c.pad);
+    EXPECT_EQ(target->button, c.button);
+  }
+  for (const char* bad : {"", "joystick", "joystick 5 button 1", "joystick button 20", "joystick 0 button 1", "mouse 9",
+                          "warp drive", "joystick 1 button", "E"}) {
+    EXPECT_FALSE(ParseKeyName(bad)) << bad;
+  }
+  EXPECT_EQ(KeyName(KeyCode::UpArrow), "up");
+  EXPECT_EQ(KeyName(KeyCode::E), "e");
+}
+
+TEST_F(Input, EdgesLastExactlyOneFrame) {
+  device->PressKey(KeyCode::E);
+  Frame();
+  EXPECT_TRUE(input->GetKeyDown(KeyCode::E));
+  EXPECT_TRUE(input->GetKey("e"));
+  Frame();
+  EXPECT_FALSE(input->GetKeyDown(KeyCode::E));
+  EXPECT_TRUE(input->GetKey(KeyCode::E));
+  device->ReleaseKey(KeyCode::E);
+  Frame();
+  EXPECT_TRUE(input->GetKeyUp("e"));
+  Frame();
+  EXPECT_FALSE(input->GetKeyUp("e"));
+}
+
+TEST_F(Input, GamepadButtonNamesMeanOnePadOrAny) {
+  device->PressButton(2, 5);
+  Frame();
+  EXPECT_TRUE(input->GetKey("joystick button 5"));
+  EXPECT_TRUE(input->GetKey("joystick 2 button 5"));
+  EXPECT_FALSE(input->GetKey("joystick 1 button 5"));
+  EXPECT_TRUE(input->GetKeyDown("joystick 2 button 5"));
+  device->ReleaseButton(2, 5);
+  Frame();
+  EXPECT_TRUE(input->GetKeyUp("joystick button 5"));
+}
+
+TEST_F(Input, KeyAxesAreSmoothedAndStickAxesFollowTheirPad) {
+  device->PressKey(KeyCode::RightArrow);
+  Frame(0.1f);
+  EXPECT_NEAR(input->GetAxis("Horizontal"), 0.3f, 1e-5f);
+  EXPECT_FLOAT_EQ(input->GetAxisRaw("Horizontal"), 1.0f);
+  EXPECT_NEAR(input->GetAxis("Horizontalk"), 0.3f, 1e-5f);
+  Frame(0.5f);
+  EXPECT_FLOAT_EQ(input->GetAxis("Horizontal"), 1.0f);
+  device->ReleaseKey(KeyCode::RightArrow);
+  device->PressKey(KeyCode::LeftArrow);
+  Frame(0.1f);  // snap: turning round starts from zero
+  EXPECT_NEAR(input->GetAxis("Horizontal"), -0.3f, 1e-5f);
+  device->ReleaseKey(KeyCode::LeftArrow);
+  Frame(1.0f);
+  EXPECT_FLOAT_EQ(input->GetAxis("Horizontal"), 0.0f);
+
+  device->SetAxis(3, GamepadAxis::LeftY, 0.6f);
+  Frame();
+  EXPECT_GT(input->GetAxis("Vertical3"), 0.4f);
+  EXPECT_GT(input->GetAxis("Vertical"), 0.4f);  // any pad
+  EXPECT_FLOAT_EQ(input->GetAxis("Vertical1"), 0.0f);
+  EXPECT_FLOAT_EQ(input->GetAxis("Verticalk"), 0.0f);  // the keyboard's own axis ignores pads
+  EXPECT_GT(input->GetAxisRaw("Y"), 0.4f);
+
+  device->SetAxis(3, GamepadAxis::LeftY, 0.1f);  // drift inside the dead zone
+  Frame();
+  EXPECT_FLOAT_EQ(input->GetAxisRaw("Y"), 0.0f);
+  EXPECT_FLOAT_EQ(input->GetAxis("NoSuchAxis"), 0.0f);
+}
+
+TEST(DeadZone, StretchesTheRestBackToFullRange) {
+  EXPECT_FLOAT_EQ(ApplyDeadZone(0.1f, 0.2f), 0.0f);
+  EXPECT_FLOAT_EQ(ApplyDeadZone(-1.0f, 0.2f), -1.0f);
+  EXPECT_NEAR(ApplyDeadZone(0.6f, 0.2f), 0.5f, 1e-6f);
+}
+
+TEST(AxisDefinitions, RefuseBadEntries) {
+  for (const char* bad : {R"({"axes": [{"axis": "LeftX"}]})", R"({"axes": [{"name": "H", "axis": "Sideways"}]})",
+                          R"({"axes": [{"name": "H", "negative": "warp"}]})",
+                          R"({"axes": [{"name": "H", "axis": "LeftX", "gamepad": 7}]})", R"([])"}) {
+    std::string error;
+    EXPECT_FALSE(ParseAxisDefinitions(Json::parse(bad), &error)) << bad;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace engine
