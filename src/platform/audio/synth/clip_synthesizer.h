@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+
+namespace engine {
+
+// The names under which the synthesised clips are found (AudioService::FindClip); sound
+// registries in the scenes refer to them.
+namespace clip_names {
+inline constexpr const char* kEngine = "engine";
+inline constexpr const char* kMachineGun = "machine_gun";
+inline constexpr const char* kRocketLaunch = "rocket_launch";
+inline constexpr const char* kExplosion = "explosion";
+inline constexpr const char* kTesla = "tesla";
+inline constexpr const char* kFlyswatter = "flyswatter";
+inline constexpr const char* kPickup = "pickup";
+inline constexpr const char* kBlip = "blip";
+inline constexpr const char* kMenuMove = "menu_move";
+inline constexpr const char* kMenuClick = "menu_click";
+inline constexpr const char* kMusic = "music";
+}  // namespace clip_names
+
+// Every sound of the game, made at start-up from oscillators, noise and filters, so no sound
+// file ships with it. The same clips come out on every run.
+class ClipSynthesizer {
+ public:
+  static std::vector<AudioClip> SynthesizeAll();
+
+  static AudioClip Engine();        // the drone's rotor buzz, a seamless loop
+  static AudioClip MachineGun();
+  static AudioClip RocketLaunch();
+  static AudioClip Explosion();
+  static AudioClip Tesla();
+  static AudioClip Flyswatter();
+  static AudioClip Pickup();
+  static AudioClip Blip();          // the homing rocket's warning
+  static AudioClip MenuMove();
+  static AudioClip MenuClick();
+  static AudioClip Music();         // stereo, a seamless loop
+};
+
+}  // namespace engine

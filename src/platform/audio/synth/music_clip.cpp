@@ -1,0 +1,289 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "platform/audio/synth/clip_synthesizer.h"
+#include "platform/audio/synth/music_instruments.h"
+
+namespace engine {
+namespace {
+
+using namespace synth;
+
+// 128 beats per minute: a sixteenth is exactly 5625 frames, so the whole grid is in whole frames.
+constexpr std::size_t kStep = 5625;
+constexpr std::size_t kStepsPerBar = 16;
+constexpr std::size_t kBar = kStep * kStepsPerBar;
+constexpr std::size_t kBars = 16;
+constexpr std::size_t kLoopFrames = kBar * kBars;  // 30 s
+// Room for the last notes to ring out before they are laid over the start of the loop.
+constexpr std::size_t kTailFrames = 3 * kAudioSampleRate;
+constexpr std::size_t kLeadFromBar = 8;
+
+// Am, F, C, G, one bar each, four times round.
+struct Chord {
+  float bass;
+  std::array<float, 3> pad;
+  std::array<float, 4> arpeggio;
+};
+constexpr std::array<Chord, 4> kChords = {{
+    {45, {57, 60, 64}, {69, 72, 76, 81}},
+    {41, {57, 60, 65}, {69, 72, 77, 81}},
+    {48, {55, 60, 64}, {67, 72, 76, 79}},
+    {43, {55, 59, 62}, {67, 71, 74, 79}},
+}};
+constexpr std::array<int, kStepsPerBar> kArpeggioOrder = {0, 1, 2, 3, 1, 2, 3, 2, 0, 1, 2, 3, 2, 3, 1, 2};
+
+struct Note {
+  std::size_t step;
+  float pitch;
+  std::size_t steps;
+};
+using Phrase = std::array<Note, 7>;
+// The hook of the second half, one phrase per chord; a length of 0 ends a phrase early.
+constexpr std::array<Phrase, 4> kHook = {{
+    {{{0, 76, 3}, {3, 72, 1}, {4, 74, 2}, {6, 76, 2}, {8, 79, 4}, {12, 76, 4}, {0, 0, 0}}},
+    {{{0, 77, 3}, {3, 76, 1}, {4, 72, 4}, {8, 69, 2}, {10, 72, 2}, {12, 74, 4}, {0, 0, 0}}},
+    {{{0, 76, 3}, {3, 72, 1}, {4, 67, 2}, {6, 72, 2}, {8, 76, 4}, {12, 79, 4}, {0, 0, 0}}},
+    {{{0, 74, 3}, {3, 71, 1}, {4, 67, 4}, {8, 71, 2}, {10, 74, 2}, {12, 76, 2}, {14, 74, 2}}},
+}};
+// The very last bar climbs back to the top of the loop instead.
+constexpr Phrase kTurnaround = {{{0, 74, 3}, {3, 76, 1}, {4, 79, 4}, {8, 81, 8}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
+
+std::size_t At(std::size_t bar, std::size_t step) { return bar * kBar + step * kStep; }
+
+// Instrument, pitch, brightness, length: notes alike in all four sound alike, so each is made
+// once and laid in wherever it plays, at its own velocity.
+using NoteKey = std::tuple<int, float, float, std::size_t>;
+enum Instrument { kKick, kClap, kOpenHat, kClosedHat, kCrash, kBassNote, kPadChord, kPluckNote, kLeadNote };
+
+class NoteCache {
+ public:
+  // frames: the written length plus the longest the note may ring on after it.
+  template <typename Render>
+  const StereoBuffer& Get(const NoteKey& key, std::size_t frames, Render render) {
+    auto found = notes_.find(key);
+    if (found != notes_.end()) return found->second;
+    StereoBuffer note(frames);
+    render(note);
+    TrimSilence(note);
+    return notes_.emplace(key, std::move(note)).first->second;
+  }
+
+ private:
+  static void TrimSilence(StereoBuffer& note) {
+    std::size_t end = note.frames();
+    while (end > 0 && note.left[end - 1] == 0.0f && note.right[end - 1] == 0.0f) --end;
+    note.left.resize(end);
+    note.right.resize(end);
+  }
+
+  std::map<NoteKey, StereoBuffer> notes_;
+};
+
+void Overlay(StereoBuffer& bus, const StereoBuffer& note, std::size_t start, float left, float right) {
+  const std::size_t end = std::min(bus.frames(), start + note.frames());
+  for (std::size_t i = start; i < end; ++i) {
+    bus.left[i] += left * note.left[i - start];
+    bus.right[i] += right * note.right[i - start];
+  }
+}
+
+void Overlay(StereoBuffer& bus, const StereoBuffer& note, std::size_t start, float gain) {
+  Overlay(bus, note, start, gain, gain);
+}
+
+// The kick on every beat pushes the sustained parts down for a moment, the pumping of dance
+// music. The dip is the same on every beat, so one beat of it serves the whole loop.
+class KickDucking {
+ public:
+  KickDucking() : dip_(kBeat, 0.0f) {
+    for (std::size_t k = 0; k < kBeat; ++k) {
+      const float fall = std::min(1.0f, static_cast<float>(k) / 96.0f + 0.3f);
+      dip_[k] = 0.65f * std::exp(-static_cast<float>(k) / (0.09f * kRateF)) * fall;
+    }
+  }
+
+  // Lays a note in with the ducking applied at the given depth (1 follows the dip fully).
+  void Overlay(StereoBuffer& bus, const StereoBuffer& note, std::size_t start, float gain, float depth) const {
+    const std::size_t end = std::min(bus.frames(), start + note.frames());
+    std::size_t phase = start % kBeat;
+    for (std::size_t i = start; i < end; ++i) {
+      const float g = gain * (1.0f - depth * dip_[phase]);
+      bus.left[i] += g * note.left[i - start];
+      bus.right[i] += g * note.right[i - start];
+      if (++phase == kBeat) phase = 0;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kBeat = 4 * kStep;
+  std::vector<float> dip_;
+};
+
+void Drums(StereoBuffer& drums) {
+  NoteCache cache;
+  NoiseSource noise(0x5EED);
+  const auto hit = [&](Instrument kind, std::size_t when, float velocity, auto render) {
+    const std::size_t frames = FramesOf(kind == kCrash ? 2.0f : 0.5f);
+    Overlay(drums, cache.Get({kind, 0.0f, 0.0f, 0}, frames, [&](StereoBuffer& note) { render(note, noise); }), when,
+            velocity);
+  };
+  const auto kick = [](StereoBuffer& note, NoiseSource&) { AddKick(note, 0, 1.0f); };
+  const auto clap = [](StereoBuffer& note, NoiseSource& n) { AddClap(note, 0, 1.0f, n); };
+  const auto openHat = [](StereoBuffer& note, NoiseSource& n) { AddHat(note, 0, 1.0f, true, n); };
+  const auto closedHat = [](StereoBuffer& note, NoiseSource& n) { AddHat(note, 0, 1.0f, false, n); };
+  const auto crash = [](StereoBuffer& note, NoiseSource& n) { AddCrash(note, 0, 1.0f, n); };
+  for (std::size_t bar = 0; bar < kBars; ++bar) {
+    if (bar % 8 == 0) hit(kCrash, At(bar, 0), 0.35f, crash);
+    for (std::size_t step = 0; step < kStepsPerBar; ++step) {
+      const std::size_t when = At(bar, step);
+      if (step % 4 == 0) hit(kKick, when, 0.95f, kick);
+      if (step == 4 || step == 12) hit(kClap, when, 0.5f, clap);
+      if (step % 4 == 2) hit(kOpenHat, when, 0.28f, openHat);
+      const bool sixteenths = bar >= 4 || step % 2 == 0;
+      if (sixteenths && step % 4 != 2) hit(kClosedHat, when, step % 2 == 0 ? 0.26f : 0.16f, closedHat);
+      const bool fill = bar == kBars - 1 && step >= 8;
+      if (fill && step != 12) hit(kClap, when, 0.15f + 0.06f * static_cast<float>(step - 8), clap);
+    }
+  }
+}
+
+void Bass(StereoBuffer& bass, const KickDucking& ducking) {
+  // Rolling off-beat bass: every beat rests on the kick, then root, octave, root.
+  constexpr std::array<float, 4> kOffsets = {-1, 0, 12, 0};
+  constexpr std::size_t kLength = kStep - 600;
+  NoteCache cache;
+  for (std::size_t bar = 0; bar < kBars; ++bar) {
+    const Chord& chord = kChords[bar % kChords.size()];
+    for (std::size_t step = 0; step < kStepsPerBar; ++step) {
+      const float offset = kOffsets[step % 4];
+      if (offset < 0) continue;
+      const float pitch = chord.bass + offset;
+      const StereoBuffer& note =
+          cache.Get({kBassNote, pitch, 0.0f, kLength}, kLength + FramesOf(0.05f), [&](StereoBuffer& n) { AddBass(n, 0, kLength, pitch, 1.0f); });
+      ducking.Overlay(bass, note, At(bar, step), step % 4 == 1 ? 0.55f : 0.45f, 0.5f);
+    }
+  }
+}
+
+void FilterPad(StereoBuffer& chord) {
+  for (std::vector<float>* channel : {&chord.left, &chord.right}) {
+    StateVariableFilter filter;
+    filter.SetCutoff(1500.0f, kRateF, 0.8f);
+    for (float& s : *channel) s = filter.ProcessLowPass(s);
+  }
+}
+
+void Pad(StereoBuffer& pad, const KickDucking& ducking) {
+  NoteCache cache;
+  for (std::size_t bar = 0; bar < kBars; ++bar) {
+    const std::size_t chord = bar % kChords.size();
+    const StereoBuffer& sound =
+        cache.Get({kPadChord, static_cast<float>(chord), 0.0f, kBar}, kBar + FramesOf(0.6f), [&](StereoBuffer& n) {
+          AddPadChord(n, 0, kBar, kChords[chord].pad, 1.0f);
+          FilterPad(n);
+        });
+    ducking.Overlay(pad, sound, At(bar, 0), 0.1f, 1.0f);
+  }
+}
+
+void Arpeggio(StereoBuffer& keys) {
+  NoteCache cache;
+  for (std::size_t bar = 0; bar < kBars; ++bar) {
+    const Chord& chord = kChords[bar % kChords.size()];
+    const bool second = bar >= kLeadFromBar;
+    // The first half opens up bar by bar; the second stays bright.
+    const float brightness = second ? 0.75f : 0.15f + 0.06f * static_cast<float>(bar);
+    for (std::size_t step = 0; step < kStepsPerBar; ++step) {
+      const float pitch = chord.arpeggio[static_cast<std::size_t>(kArpeggioOrder[step])];
+      const float pan = step % 2 == 0 ? -0.35f : 0.35f;
+      // Rendered centred; the pan goes on as the note is laid in.
+      const StereoBuffer& note = cache.Get({kPluckNote, pitch, brightness, kStep}, kStep + FramesOf(0.3f), [&](StereoBuffer& n) {
+        AddPluck(n, 0, kStep, pitch, 1.0f, brightness, 0.0f);
+      });
+      const PanGains gains(pan);
+      const float velocity = (step % 4 == 0 ? 0.2f : 0.14f) * static_cast<float>(std::sqrt(2.0));
+      Overlay(keys, note, At(bar, step), velocity * gains.left, velocity * gains.right);
+    }
+  }
+}
+
+void Lead(StereoBuffer& lead) {
+  NoteCache cache;
+  for (std::size_t bar = kLeadFromBar; bar < kBars; ++bar) {
+    const Phrase& phrase = bar == kBars - 1 ? kTurnaround : kHook[bar % kHook.size()];
+    for (const Note& note : phrase) {
+      if (note.steps == 0) break;
+      const std::size_t length = note.steps * kStep - 900;
+      const StereoBuffer& sound = cache.Get({kLeadNote, note.pitch, 0.0f, length}, length + FramesOf(0.15f),
+                                            [&](StereoBuffer& n) { AddLead(n, 0, length, note.pitch, 1.0f); });
+      Overlay(lead, sound, At(bar, note.step), 0.14f);
+    }
+  }
+}
+
+// A ping-pong echo of three sixteenths, run round the loop twice so its memory matches across
+// the loop point.
+void PingPongLoop(StereoBuffer& bus, std::size_t delay, float feedback, float wet) {
+  std::vector<float> left(delay);
+  std::vector<float> right(delay);
+  float dampLeft = 0.0f;
+  float dampRight = 0.0f;
+  std::size_t cursor = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < bus.frames(); ++i) {
+      const float echoLeft = left[cursor];
+      const float echoRight = right[cursor];
+      dampLeft += 0.35f * (echoLeft - dampLeft);
+      dampRight += 0.35f * (echoRight - dampRight);
+      left[cursor] = 0.5f * (bus.left[i] + bus.right[i]) + feedback * dampRight;
+      right[cursor] = feedback * dampLeft;
+      if (++cursor == delay) cursor = 0;
+      // Each frame is read before it is overwritten, so the echo can go in place.
+      if (pass == 1) {
+        bus.left[i] += wet * echoLeft;
+        bus.right[i] += wet * echoRight;
+      }
+    }
+  }
+}
+
+// Lays the ringing tails past the end over the start of the loop.
+void Fold(StereoBuffer& bus) {
+  WrapTail(bus.left, 1, kLoopFrames);
+  WrapTail(bus.right, 1, kLoopFrames);
+}
+
+}  // namespace
+
+AudioClip ClipSynthesizer::Music() {
+  // The parts are rendered with room to ring out past the end, then folded into the loop.
+  StereoBuffer dry(kLoopFrames + kTailFrames);
+  StereoBuffer echoed(kLoopFrames + kTailFrames);
+  const KickDucking ducking;
+  Drums(dry);
+  Bass(dry, ducking);
+  Pad(dry, ducking);
+  Arpeggio(echoed);
+  Lead(echoed);
+  Fold(dry);
+  Fold(echoed);
+  PingPongLoop(echoed, 3 * kStep, 0.38f, 0.32f);
+
+  std::vector<float> samples(2 * kLoopFrames);
+  for (std::size_t i = 0; i < kLoopFrames; ++i) {
+    samples[2 * i] = dry.left[i] + echoed.left[i];
+    samples[2 * i + 1] = dry.right[i] + echoed.right[i];
+  }
+  // Only the loudest peaks (the kicks) reach the knee of the soft clipper.
+  NormalizePeak(samples, 1.3f);
+  for (float& s : samples) s = SoftClip(s);
+  return MakeClip(clip_names::kMusic, std::move(samples), 0.85f, 2, true);
+}
+
+}  // namespace engine

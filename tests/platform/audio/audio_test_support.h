@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_service.h"
+#include "platform/audio/null_audio_device.h"
+#include "platform/log/log.h"
+
+namespace engine::testing_audio {
+
+inline constexpr int kRate = kAudioSampleRate;
+
+inline std::shared_ptr<const AudioClip> ConstantClip(float value, std::size_t frames, bool loopable = false) {
+  return std::make_shared<const AudioClip>("constant", 1, std::vector<float>(frames, value), loopable);
+}
+
+inline std::shared_ptr<const AudioClip> SineClip(double hz, float amplitude, double seconds) {
+  const auto frames = static_cast<std::size_t>(seconds * kRate);
+  std::vector<float> samples(frames);
+  for (std::size_t i = 0; i < frames; ++i) {
+    samples[i] = amplitude * static_cast<float>(std::sin(6.283185307179586 * hz * static_cast<double>(i) / kRate));
+  }
+  return std::make_shared<const AudioClip>("sine", 1, std::move(samples), true);
+}
+
+// One channel of interleaved stereo frames.
+inline std::vector<float> Channel(const std::vector<float>& stereo, int channel, std::size_t from = 0) {
+  std::vector<float> out;
+  for (std::size_t i = 2 * from + static_cast<std::size_t>(channel); i < stereo.size(); i += 2) out.push_back(stereo[i]);
+  return out;
+}
+
+inline float Rms(const std::vector<float>& samples) {
+  double sum = 0.0;
+  for (const float s : samples) sum += static_cast<double>(s) * s;
+  return samples.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / static_cast<double>(samples.size())));
+}
+
+inline float Peak(const std::vector<float>& samples) {
+  float peak = 0.0f;
+  for (const float s : samples) peak = std::max(peak, std::abs(s));
+  return peak;
+}
+
+inline std::size_t CountNonZero(const std::vector<float>& samples) {
+  std::size_t count = 0;
+  for (const float s : samples) count += s != 0.0f ? 1 : 0;
+  return count;
+}
+
+// A service with no output whose mix is rendered only on request.
+class ManualAudio {
+ public:
+  ManualAudio() {
+    auto device = std::make_unique<NullAudioDevice>(NullAudioDevice::Clock::Manual);
+    device_ = device.get();
+    service_ = std::make_unique<AudioService>(std::move(device));
+    service_->Start();
+  }
+
+  AudioService& service() { return *service_; }
+  AudioMixer& mixer() { return service_->mixer(); }
+
+  // Hands the frame's commands over (advancing transitions by the given real time), then mixes.
+  std::vector<float> Render(std::size_t frames, float realDeltaSeconds = 0.0f) {
+    service_->Update(realDeltaSeconds);
+    return device_->Render(static_cast<int>(frames));
+  }
+
+ private:
+  NullAudioDevice* device_ = nullptr;
+  std::unique_ptr<AudioService> service_;
+};
+
+// Collects log lines for the life of the scope.
+class LogCapture {
+ public:
+  LogCapture() {
+    previous_ = Log::SetSink([this](LogLevel, std::string_view message) { lines_.emplace_back(message); });
+  }
+  ~LogCapture() { Log::SetSink(std::move(previous_)); }
+  const std::vector<std::string>& lines() const { return lines_; }
+  bool Contains(std::string_view text) const {
+    for (const std::string& line : lines_) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+ private:
+  Log::Sink previous_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace engine::testing_audio
