@@ -1,15 +1,17 @@
 # The two commands of the README: `make play` and `make test`.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: play test build deps test-deps unit-tests sanitizer-tests bench clean
+.PHONY: play test build deps test-deps unit-tests sanitizer-tests fuzz bench clean
 
 play: build
 	./$(BUILD)/rotorbrawl $(ARGS)
 
-test: test-deps unit-tests sanitizer-tests
+test: test-deps unit-tests sanitizer-tests fuzz
 	@echo "make test: all test suites passed"
 
 deps:
@@ -31,8 +33,18 @@ sanitizer-tests: test-deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 1200
 
+# The wire decoder under libFuzzer (clang, address and undefined-behaviour sanitizers),
+# seeded with the stream of every message record.
+fuzz: test-deps
+	CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	$(FUZZ_BUILD)/make_wire_corpus $(FUZZ_BUILD)/corpus
+	mkdir -p $(FUZZ_BUILD)/findings
+	$(FUZZ_BUILD)/fuzz_wire -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/findings $(FUZZ_BUILD)/corpus
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
