@@ -48,6 +48,8 @@ class Recorder : public Component {
   void OnDisable() override { Log("OnDisable"); }
   void OnDestroy() override { Log("OnDestroy"); }
   void Log(const std::string& what) const { Events().push_back(label + ":" + what); }
+  void Ping() { Log("Ping"); }
+  void SetNumber(float value) { Log("SetNumber " + std::to_string(value)); }
 
  private:
   // A copy, so a hook may replace itself while it runs.
@@ -62,6 +64,12 @@ class Linker : public Component {
   Handle<Recorder> peer;
   Template prefab;
   std::vector<int> values;
+};
+
+class Clicker : public Component {
+ public:
+  Event<> onClick;
+  Event<float> onValueChanged;
 };
 
 class KeptSingleton : public Component {
@@ -79,6 +87,11 @@ inline void RegisterTestComponents(ComponentRegistry& registry) {
     f.Add("target", &Linker::target).Add("peer", &Linker::peer).Add("prefab", &Linker::prefab).Add("values", &Linker::values);
   });
   registry.Register<KeptSingleton>("KeptSingleton");
+  registry.RegisterMethod<Recorder>("Recorder", "Ping", &Recorder::Ping);
+  registry.RegisterMethod<Recorder, float>("Recorder", "SetNumber", &Recorder::SetNumber);
+  registry.Register<Clicker>("Clicker", [](RecordFields<Clicker>& f) {
+    f.Add("onClick", &Clicker::onClick).Add("onValueChanged", &Clicker::onValueChanged);
+  });
 }
 
 inline EngineOptions FixtureOptions() {

@@ -117,6 +117,17 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) const {
   return found == types_.end() ? nullptr : found->second.get();
 }
 
+ComponentType* ComponentRegistry::FindMutable(std::string_view name) {
+  const auto found = types_.find(std::string(name));
+  return found == types_.end() ? nullptr : found->second.get();
+}
+
+void ComponentRegistry::Add(const std::string& typeName, ComponentMethod method) {
+  ComponentType* type = FindMutable(typeName);
+  if (!type) throw std::logic_error("RegisterMethod before Register for \"" + typeName + "\"");
+  type->methods.push_back(std::move(method));
+}
+
 const void* ComponentRegistry::FindRecord(std::type_index type) const {
   const auto found = records_.find(type);
   return found == records_.end() ? nullptr : found->second.get();
