@@ -55,6 +55,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(SdlWindow& window, std::string* e
 GlRenderer::GlRenderer(std::unique_ptr<State> state) : state_(std::move(state)) {}
 GlRenderer::~GlRenderer() = default;
 
+void GlRenderer::WaitForGpu() { state_->gl.Finish(); }
+
 const RenderStats& GlRenderer::stats() const { return state_->stats; }
 const FontSet* GlRenderer::fonts() const { return state_->fonts.get(); }
 ImageId GlRenderer::CreateImage(const Image& image) { return state_->ui->CreateImage(image); }

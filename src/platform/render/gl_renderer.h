@@ -27,6 +27,9 @@ class GlRenderer final : public Renderer {
   void DestroyImage(ImageId id) override;
   const RenderStats& stats() const override;
 
+  // Blocks until the GPU has finished every command given so far (for timing).
+  void WaitForGpu();
+
   // The faces text is drawn with (null when none was found); UI layout measures with these.
   const FontSet* fonts() const;
 
