@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/audio/mixer_snapshot.h"
 
 namespace engine {
 namespace {
@@ -23,22 +22,9 @@ StereoGain PanGains(const VoiceControls& controls) {
   return {volume * std::min(1.0f, 1.0f - pan), volume * std::min(1.0f, 1.0f + pan)};
 }
 
-float Interpolate(const float* data, std::size_t index, std::size_t next, bool hasNext, float fraction, int stride) {
-  const float a = data[index * static_cast<std::size_t>(stride)];
-  const float b = hasNext ? data[next * static_cast<std::size_t>(stride)] : 0.0f;
-  return a + (b - a) * fraction;
-}
-
 }  // namespace
 
-AudioRenderer::AudioRenderer(int sampleRate) : sampleRate_(sampleRate) {
-  voices_.reserve(128);
-  for (GroupBus& bus : groups_) {
-    bus.lowPassHz = kOpenLowPassHz;
-    bus.filterLeft.SetCutoff(kOpenLowPassHz, static_cast<float>(sampleRate_));
-    bus.filterRight.SetCutoff(kOpenLowPassHz, static_cast<float>(sampleRate_));
-  }
-}
+AudioRenderer::AudioRenderer(int sampleRate) : sampleRate_(sampleRate) { voices_.reserve(128); }
 
 void AudioRenderer::Accept(std::vector<AudioCommand>&& commands) {
   for (AudioCommand& command : commands) {
@@ -77,11 +63,18 @@ void AudioRenderer::Apply(audio_command::Play& command) {
     return;
   }
   ActiveVoice started = StartVoice(command.voice, std::move(command.clip), command.controls, command.serial);
-  if (ActiveVoice* playing = Find(command.voice.get())) {
-    *playing = std::move(started);
-  } else {
+  ActiveVoice* playing = Find(command.voice.get());
+  if (!playing) {
     voices_.push_back(std::move(started));
+    return;
   }
+  // The sound that was playing fades out on its own over a chunk instead of being cut.
+  ActiveVoice fading = std::move(*playing);
+  *playing = std::move(started);
+  if (fading.stopping) return;
+  fading.status = nullptr;
+  fading.stopping = true;
+  voices_.push_back(std::move(fading));
 }
 
 void AudioRenderer::Apply(audio_command::PlayOneShot& command) {
@@ -103,9 +96,10 @@ void AudioRenderer::Apply(audio_command::SetGroup& command) {
   if (!bus.configured) bus.gain = bus.targetGain;
   bus.configured = true;
   bus.lowPassHz = command.lowPassHz;
-  const float cutoff = std::min(command.lowPassHz, kOpenLowPassHz);
-  bus.filterLeft.SetCutoff(cutoff, static_cast<float>(sampleRate_));
-  bus.filterRight.SetCutoff(cutoff, static_cast<float>(sampleRate_));
+  // An opening group keeps its last cutoff while the filter fades out.
+  if (command.lowPassHz >= kOpenLowPassHz) return;
+  bus.filterLeft.SetCutoff(command.lowPassHz, static_cast<float>(sampleRate_));
+  bus.filterRight.SetCutoff(command.lowPassHz, static_cast<float>(sampleRate_));
 }
 
 void AudioRenderer::Render(float* output, int frames) {
@@ -140,21 +134,32 @@ void AudioRenderer::MixVoices(int frames) {
 
 void AudioRenderer::MixVoice(ActiveVoice& voice, int frames) {
   const AudioClip& clip = *voice.clip;
-  const std::size_t length = clip.frameCount();
-  const double end = static_cast<double>(length);
-  const int channels = clip.channels();
-  const float* data = clip.samples().data();
   float* bus = groups_[static_cast<std::size_t>(MixerGroupIndex(voice.controls.group))].samples.data();
-
   const StereoGain target = voice.stopping ? StereoGain{0.0f, 0.0f} : PanGains(voice.controls);
   const float stepLeft = (target.left - voice.gainLeft) / static_cast<float>(frames);
   const float stepRight = (target.right - voice.gainRight) / static_cast<float>(frames);
   const double step = std::clamp(voice.controls.pitch, 0.0f, kMaxPitch) * static_cast<double>(clip.sampleRate()) /
                       static_cast<double>(sampleRate_);
-  const bool loop = voice.controls.loop;
+  const double position =
+      clip.channels() == 2
+          ? MixFrames<2>(voice, bus, frames, step, voice.gainLeft, voice.gainRight, stepLeft, stepRight)
+          : MixFrames<1>(voice, bus, frames, step, voice.gainLeft, voice.gainRight, stepLeft, stepRight);
+  if (!voice.controls.loop && position >= static_cast<double>(clip.frameCount())) voice.finished = true;
+  if (voice.stopping) voice.finished = true;
+  voice.position = position;
+  voice.gainLeft = target.left;
+  voice.gainRight = target.right;
+}
 
-  float gainLeft = voice.gainLeft;
-  float gainRight = voice.gainRight;
+// Reads the clip at a fractional position, interpolating linearly between neighbouring frames;
+// a looping clip's last frame leads into its first.
+template <int Channels>
+double AudioRenderer::MixFrames(ActiveVoice& voice, float* bus, int frames, double step, float gainLeft,
+                                float gainRight, float stepLeft, float stepRight) {
+  const float* data = voice.clip->samples().data();
+  const std::size_t length = voice.clip->frameCount();
+  const double end = static_cast<double>(length);
+  const bool loop = voice.controls.loop;
   double position = voice.position;
   for (int i = 0; i < frames; ++i) {
     if (position >= end) {
@@ -166,43 +171,53 @@ void AudioRenderer::MixVoice(ActiveVoice& voice, int frames) {
     }
     const auto index = static_cast<std::size_t>(position);
     const float fraction = static_cast<float>(position - static_cast<double>(index));
-    std::size_t next = index + 1;
-    bool hasNext = next < length;
-    if (!hasNext && loop) {
-      next = 0;
-      hasNext = true;
-    }
+    const float* here = data + index * Channels;
+    const float* next = index + 1 < length ? here + Channels : (loop ? data : nullptr);
     gainLeft += stepLeft;
     gainRight += stepRight;
-    const float left = Interpolate(data, index, next, hasNext, fraction, channels);
-    const float right = channels == 2 ? Interpolate(data + 1, index, next, hasNext, fraction, channels) : left;
+    const float left = here[0] + ((next ? next[0] : 0.0f) - here[0]) * fraction;
+    float right = left;
+    if constexpr (Channels == 2) right = here[1] + ((next ? next[1] : 0.0f) - here[1]) * fraction;
     bus[2 * i] += left * gainLeft;
     bus[2 * i + 1] += right * gainRight;
     position += step;
   }
-  if (!loop && position >= end) voice.finished = true;
-  if (voice.stopping) voice.finished = true;
-  voice.position = position;
-  voice.gainLeft = target.left;
-  voice.gainRight = target.right;
+  return position;
 }
 
 void AudioRenderer::ProcessGroup(GroupBus& bus, float* destination, int frames) {
-  const bool filtered = bus.lowPassHz < kOpenLowPassHz;
+  float* samples = bus.samples.data();
+  FilterGroup(bus, frames);
   const float gainStep = (bus.targetGain - bus.gain) / static_cast<float>(frames);
   float gain = bus.gain;
   for (int i = 0; i < frames; ++i) {
-    // The filters always run so that they hold the signal's history when a transition starts
-    // to close them; otherwise their output would jump.
-    const float rawLeft = bus.samples[static_cast<std::size_t>(2 * i)];
-    const float rawRight = bus.samples[static_cast<std::size_t>(2 * i + 1)];
-    const float lowLeft = bus.filterLeft.ProcessLowPass(rawLeft);
-    const float lowRight = bus.filterRight.ProcessLowPass(rawRight);
     gain += gainStep;
-    destination[2 * i] += (filtered ? lowLeft : rawLeft) * gain;
-    destination[2 * i + 1] += (filtered ? lowRight : rawRight) * gain;
+    destination[2 * i] += samples[2 * i] * gain;
+    destination[2 * i + 1] += samples[2 * i + 1] * gain;
   }
   bus.gain = bus.targetGain;
+}
+
+// The low-pass is faded in and out over a chunk rather than switched: its output lags the
+// signal in phase, so switching it would make the wave jump.
+void AudioRenderer::FilterGroup(GroupBus& bus, int frames) {
+  const float targetMix = bus.lowPassHz < kOpenLowPassHz ? 1.0f : 0.0f;
+  if (bus.filterMix == 0.0f && targetMix == 0.0f) return;
+  float* samples = bus.samples.data();
+  if (bus.filterMix == 0.0f) {
+    bus.filterLeft.Prime(samples[0]);
+    bus.filterRight.Prime(samples[1]);
+  }
+  const float mixStep = (targetMix - bus.filterMix) / static_cast<float>(frames);
+  float mix = bus.filterMix;
+  for (int i = 0; i < frames; ++i) {
+    mix += mixStep;
+    const float left = samples[2 * i];
+    const float right = samples[2 * i + 1];
+    samples[2 * i] = left + (bus.filterLeft.ProcessLowPass(left) - left) * mix;
+    samples[2 * i + 1] = right + (bus.filterRight.ProcessLowPass(right) - right) * mix;
+  }
+  bus.filterMix = targetMix;
 }
 
 void AudioRenderer::RetireFinishedVoices() {

@@ -8,6 +8,7 @@
 
 #include "platform/audio/audio_command.h"
 #include "platform/audio/mixer_group.h"
+#include "platform/audio/mixer_snapshot.h"
 #include "platform/audio/state_variable_filter.h"
 
 namespace engine {
@@ -49,7 +50,8 @@ class AudioRenderer {
     StateVariableFilter filterRight;
     float gain = 1.0f;
     float targetGain = 1.0f;
-    float lowPassHz = 0.0f;
+    float lowPassHz = kOpenLowPassHz;
+    float filterMix = 0.0f;  // 0 unfiltered … 1 filtered, reached at the end of the last chunk
     bool configured = false;  // the first setting applies at once; later ones glide
   };
 
@@ -65,7 +67,11 @@ class AudioRenderer {
   void RenderChunk(float* output, int frames);
   void MixVoices(int frames);
   void MixVoice(ActiveVoice& voice, int frames);
+  template <int Channels>
+  double MixFrames(ActiveVoice& voice, float* bus, int frames, double step, float gainLeft, float gainRight,
+                   float stepLeft, float stepRight);
   void ProcessGroup(GroupBus& bus, float* destination, int frames);
+  void FilterGroup(GroupBus& bus, int frames);
   void RetireFinishedVoices();
 
   int sampleRate_;

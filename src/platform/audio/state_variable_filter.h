@@ -24,6 +24,12 @@ class StateVariableFilter {
   }
   float ProcessLowPass(float input) { return Process(input).low; }
   void Reset() { state1_ = state2_ = 0.0f; }
+  // Starts the filter as if the input had long been sitting at this value, so switching it in
+  // on a running signal does not make the output jump.
+  void Prime(float input) {
+    state1_ = 0.0f;
+    state2_ = input;
+  }
 
  private:
   float g_ = 0.0f;

@@ -182,6 +182,29 @@ TEST_F(AudioRendering, SnapshotTransitionIsHeardHalfwayAndThenInFull) {
   EXPECT_NEAR(Rms(Channel(audio.Render(9600, 0.01f), 0, 4800)) / before, 1.0f, 0.02f);
 }
 
+TEST_F(AudioRendering, SnapshotTransitionsGlideWithoutClicks) {
+  AudioVoice voice = audio.service().CreateVoice(SineClip(200.0, 0.5f, 1.0), MixerGroup::Effects);
+  voice.SetLoop(true);
+  voice.Play();
+  std::vector<float> left = Channel(audio.Render(4800), 0);
+  const auto frame = [](float seconds) { return static_cast<std::size_t>(seconds * kAudioSampleRate); };
+  audio.mixer().TransitionTo("Paused", 0.382f);
+  for (int i = 0; i < 30; ++i) {  // frames of the game loop at 60 per second, filter closing
+    const std::vector<float> part = Channel(audio.Render(frame(1.0f / 60.0f), 1.0f / 60.0f), 0);
+    left.insert(left.end(), part.begin(), part.end());
+  }
+  audio.mixer().TransitionTo("Default", 0.01f);
+  for (int i = 0; i < 10; ++i) {  // and opening again
+    const std::vector<float> part = Channel(audio.Render(frame(1.0f / 60.0f), 1.0f / 60.0f), 0);
+    left.insert(left.end(), part.begin(), part.end());
+  }
+  // The steepest step a 200 Hz sine of amplitude 0.5 takes between two frames.
+  const float sineStep = 0.5f * 6.2831853f * 200.0f / kAudioSampleRate;
+  float steepest = 0.0f;
+  for (std::size_t i = 1; i < left.size(); ++i) steepest = std::max(steepest, std::abs(left[i] - left[i - 1]));
+  EXPECT_LT(steepest, 1.2f * sineStep);
+}
+
 TEST_F(AudioRendering, OneShotsOverlapAndPlayingAgainRestarts) {
   const auto clip = ConstantClip(0.25f, 4800);
   audio.service().PlayOneShot(clip, MixerGroup::Effects);
@@ -196,8 +219,9 @@ TEST_F(AudioRendering, OneShotsOverlapAndPlayingAgainRestarts) {
   audio.Render(3000);
   voice.Play();
   const std::vector<float> left = Channel(audio.Render(9600), 0);
-  EXPECT_EQ(CountNonZero(left), 4800u) << "the second play runs the whole clip again, not on top";
-  EXPECT_FLOAT_EQ(left[0], 0.25f);
+  EXPECT_EQ(CountNonZero(left), 4800u) << "the second play runs the whole clip again";
+  EXPECT_GT(left[0], 0.25f) << "while the first one fades out under it";
+  EXPECT_FLOAT_EQ(left[300], 0.25f) << "not on top of it";
 }
 
 TEST_F(AudioRendering, VoicePlayOneShotUsesItsGroupAndVolume) {
