@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <deque>
+#include <vector>
 
 #include "platform/log/log.h"
+#include "platform/nrbf/prepared_class.h"
 #include "platform/nrbf/stream_reader.h"
 #include "platform/nrbf/stream_writer.h"
 
@@ -15,6 +18,7 @@ using engine::nrbf::BinaryType;
 using engine::nrbf::MemberInfo;
 using engine::nrbf::MemberType;
 using engine::nrbf::ObjectView;
+using engine::nrbf::PreparedClass;
 using engine::nrbf::PrimitiveType;
 using engine::nrbf::ValueKind;
 using engine::nrbf::ValueView;
@@ -61,6 +65,51 @@ class MemberCollector final : public ConstFieldVisitor {
   size_t count_ = 0;
 };
 
+// The library is always the first object of our streams, so its id is always 2.
+constexpr int32_t kLibraryId = 2;
+
+// The metadata of every record class and of the three enumerations, laid out once: the
+// writer copies it whole and the reader recognises it instead of parsing member lists.
+class PreparedRecords {
+ public:
+  PreparedRecords() {
+    for (const std::string_view name : RecordClassNames()) {
+      MemberCollector members(kLibraryId);
+      MakeRecord(name)->VisitFields(members);
+      records_.emplace_back(name, kLibraryId, members.members());
+    }
+    for (const EnumClass& enumClass : {kMsgTypeClass, kDroneClass, kWeaponClass}) {
+      enums_.emplace_back(enumClass.name, kLibraryId, engine::nrbf::StreamWriter::EnumMembers());
+    }
+    for (const PreparedClass& prepared : records_) all_.push_back(&prepared);
+    for (const PreparedClass& prepared : enums_) all_.push_back(&prepared);
+  }
+
+  const PreparedClass* ForRecord(std::string_view className) const {
+    for (const PreparedClass& prepared : records_) {
+      if (prepared.className() == className) return &prepared;
+    }
+    return nullptr;
+  }
+
+  const PreparedClass& ForEnum(const EnumClass& enumClass) const {
+    return enumClass.name == kMsgTypeClass.name ? enums_[0] : enumClass.name == kDroneClass.name ? enums_[1] : enums_[2];
+  }
+
+  std::span<const PreparedClass* const> all() const { return all_; }
+
+ private:
+  std::deque<PreparedClass> records_;  // a deque: growing it moves nothing that `all_` points at
+  std::deque<PreparedClass> enums_;
+  std::vector<const PreparedClass*> all_;
+};
+
+// Built on first use and never changed: a constant derived from the record classes.
+const PreparedRecords& Prepared() {
+  static const PreparedRecords prepared;
+  return prepared;
+}
+
 class ValueWriter final : public ConstFieldVisitor {
  public:
   ValueWriter(engine::nrbf::StreamWriter& writer, int32_t libraryId) : writer_(writer), libraryId_(libraryId) {}
@@ -76,7 +125,11 @@ class ValueWriter final : public ConstFieldVisitor {
  private:
   template <class Enum>
   void WriteEnum(Enum value) {
-    writer_.WriteEnum(EnumClassOf(value).name, libraryId_, static_cast<int32_t>(value));
+    if (libraryId_ == kLibraryId) {
+      writer_.WriteEnum(Prepared().ForEnum(EnumClassOf(value)), static_cast<int32_t>(value));
+    } else {
+      writer_.WriteEnum(EnumClassOf(value).name, libraryId_, static_cast<int32_t>(value));
+    }
   }
 
   engine::nrbf::StreamWriter& writer_;
@@ -108,7 +161,7 @@ class FieldReader final : public FieldVisitor {
     } else if (found->kind() == ValueKind::String) {
       value.assign(found->text());
     } else {
-      Fail("member " + Quoted(name) + " is not a string");
+      FailMember(name, "is not a string");
     }
   }
 
@@ -119,7 +172,7 @@ class FieldReader final : public FieldVisitor {
   void Field(std::string_view name, float& value) override {
     const ValueView* found = FindValue(name, BinaryType::Primitive, PrimitiveType::Single);
     if (found == nullptr) return;
-    if (!std::isfinite(found->AsSingle())) return Fail("member " + Quoted(name) + " is not a finite number");
+    if (!std::isfinite(found->AsSingle())) return FailMember(name, "is not a finite number");
     value = found->AsSingle();
   }
 
@@ -132,8 +185,14 @@ class FieldReader final : public FieldVisitor {
   void Field(std::string_view name, Weapon& value) override { ReadEnum(name, value); }
 
  private:
-  void Fail(std::string message) {
+  [[gnu::cold, gnu::noinline]] void Fail(std::string message) {
     if (error_.empty()) error_ = std::string(root_.className()) + ": " + message;
+  }
+  [[gnu::cold, gnu::noinline]] void FailMember(std::string_view name, std::string_view problem) {
+    Fail("member " + Quoted(name) + " " + std::string(problem));
+  }
+  [[gnu::cold, gnu::noinline]] void FailOutOfRange(std::string_view name, int32_t number, std::string_view enumName) {
+    FailMember(name, "holds " + std::to_string(number) + ", which is no " + std::string(enumName));
   }
 
   // The index of the member `name`, once its declared type has been checked; kNoMember
@@ -142,12 +201,12 @@ class FieldReader final : public FieldVisitor {
     if (!error_.empty()) return ObjectView::kNoMember;
     const size_t index = root_.FindMember(name, fieldIndex_++);
     if (index == ObjectView::kNoMember) {
-      Fail("member " + Quoted(name) + " is missing");
+      FailMember(name, "is missing");
       return index;
     }
     const MemberType& type = root_.member(index).type;
     if (type.binary != binary || type.primitive != primitive) {
-      Fail("member " + Quoted(name) + " has the wrong type");
+      FailMember(name, "has the wrong type");
       return ObjectView::kNoMember;
     }
     if (!used_[index]) {
@@ -174,19 +233,18 @@ class FieldReader final : public FieldVisitor {
     const MemberType& declared = root_.member(index).type;
     const ValueView& found = root_.value(index);
     if (!IsOurs(declared.className, declared.libraryId, enumClass.name) || found.kind() != ValueKind::Object) {
-      return Fail("member " + Quoted(name) + " is not a " + std::string(enumClass.name));
+      return FailMember(name, "is not a " + std::string(enumClass.name));
     }
     const ObjectView boxed = stream_.object(found.objectIndex());
     if (!IsOurs(boxed.className(), boxed.libraryId(), enumClass.name) || boxed.memberCount() != 1 ||
         boxed.member(0).name != engine::nrbf::kEnumValueMember ||
         boxed.member(0).type.binary != BinaryType::Primitive ||
         boxed.member(0).type.primitive != PrimitiveType::Int32) {
-      return Fail("member " + Quoted(name) + " does not hold a " + std::string(enumClass.name) + " value");
+      return FailMember(name, "does not hold a " + std::string(enumClass.name) + " value");
     }
     const int32_t number = boxed.value(0).AsInt32();
     if (number < 0 || number > enumClass.last) {
-      return Fail("member " + Quoted(name) + " holds " + std::to_string(number) + ", which is no " +
-                  std::string(enumClass.name));
+      return FailOutOfRange(name, number, enumClass.name);
     }
     value = static_cast<Enum>(number);
   }
@@ -205,9 +263,14 @@ EncodeResult EncodeMessage(const NetMessage& msg) {
   EncodeResult result;
   engine::nrbf::StreamWriter writer(result.bytes);
   const int32_t library = writer.WriteLibrary(kWireLibrary);
-  MemberCollector members(library);
-  msg.VisitFields(members);
-  writer.BeginClass(msg.ClassName(), library, members.members());
+  const PreparedClass* prepared = library == kLibraryId ? Prepared().ForRecord(msg.ClassName()) : nullptr;
+  if (prepared != nullptr) {
+    writer.BeginClass(*prepared);
+  } else {
+    MemberCollector members(library);
+    msg.VisitFields(members);
+    writer.BeginClass(msg.ClassName(), library, members.members());
+  }
   ValueWriter values(writer, library);
   msg.VisitFields(values);
   writer.Finish();
@@ -229,7 +292,7 @@ std::optional<WireBuffer> Encode(const NetMessage& msg) {
 }
 
 DecodeResult Decode(std::span<const uint8_t> buffer) {
-  engine::nrbf::ReadResult read = engine::nrbf::ReadStream(buffer);
+  engine::nrbf::ReadResult read = engine::nrbf::ReadStream(buffer, Prepared().all());
   if (!read.stream) return {nullptr, "malformed stream, " + read.error};
   const engine::nrbf::Stream& stream = *read.stream;
   const ObjectView root = stream.root();

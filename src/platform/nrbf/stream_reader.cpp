@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <utility>
 
 #include "platform/nrbf/utf8.h"
@@ -23,10 +24,9 @@ std::string_view ObjectView::libraryName() const { return stream_->LibraryName(l
 Stream::Stream() {
   // Room for a typical stream up front, so reading one costs a handful of allocations.
   libraries_.reserve(2);
-  layouts_.reserve(8);
-  members_.reserve(64);
-  objects_.reserve(8);
-  values_.reserve(64);
+  layouts_.reserve(4);
+  objects_.reserve(4);
+  values_.reserve(32);
 }
 
 std::optional<std::string_view> Stream::LibraryName(int32_t libraryId) const {
@@ -40,7 +40,10 @@ std::optional<std::string_view> Stream::LibraryName(int32_t libraryId) const {
 // the offset where it happened.
 class StreamReader {
  public:
-  explicit StreamReader(std::span<const uint8_t> bytes) : bytes_(bytes) { referents_.reserve(8); }
+  StreamReader(std::span<const uint8_t> bytes, std::span<const PreparedClass* const> known)
+      : bytes_(bytes), known_(known) {
+    referents_.reserve(8);
+  }
 
   ReadResult Read() {
     ReadHeader();
@@ -64,10 +67,14 @@ class StreamReader {
   bool failed() const { return !error_.empty(); }
 
   // Also moves the cursor to the end, so that every later read fails at once.
-  [[gnu::cold]] void Fail(std::string message) {
+  [[gnu::cold, gnu::noinline]] void Fail(std::string message) {
     pos_ = bytes_.size();
     if (failed()) return;
     error_ = "byte " + std::to_string(recordStart_) + ": " + std::move(message);
+  }
+  // Kept apart from the hot paths, which then need no string building of their own.
+  [[gnu::cold, gnu::noinline]] void Fail(const char* before, int64_t number, const char* after) {
+    Fail(before + std::to_string(number) + after);
   }
 
   bool Need(size_t count) {
@@ -85,7 +92,16 @@ class StreamReader {
   uint64_t LittleEndian(size_t count) {
     if (!Need(count)) return 0;
     uint64_t bits = 0;
-    for (size_t i = 0; i < count; ++i) bits |= static_cast<uint64_t>(bytes_[pos_ + i]) << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+      switch (count) {
+        case 1: bits = bytes_[pos_]; break;
+        case 2: std::memcpy(&bits, bytes_.data() + pos_, 2); break;
+        case 4: std::memcpy(&bits, bytes_.data() + pos_, 4); break;
+        default: std::memcpy(&bits, bytes_.data() + pos_, 8); break;
+      }
+    } else {
+      for (size_t i = 0; i < count; ++i) bits |= static_cast<uint64_t>(bytes_[pos_ + i]) << (8 * i);
+    }
     pos_ += count;
     return bits;
   }
@@ -128,7 +144,7 @@ class StreamReader {
       if ((part & 0x80) == 0) break;
     }
     if (length > kMaxStringBytes) {
-      Fail("string of " + std::to_string(length) + " bytes is too long");
+      Fail("string of ", length, " bytes is too long");
       return false;
     }
     return true;
@@ -166,7 +182,7 @@ class StreamReader {
         case RecordType::ClassWithMembersAndTypes:
         case RecordType::ClassWithId: ReadClassObject(record, 0); break;
         case RecordType::BinaryObjectString: ReadStringObject(); break;
-        default: Fail("record type " + std::to_string(static_cast<int>(record)) + " is not expected here");
+        default: Fail("record type ", static_cast<int>(record), " is not expected here");
       }
     }
   }
@@ -176,7 +192,7 @@ class StreamReader {
     const std::string_view name = LengthPrefixed();
     if (failed()) return;
     if (stream_.libraries_.size() == kMaxLibraries) return Fail("too many libraries");
-    if (stream_.LibraryName(id)) return Fail("library id " + std::to_string(id) + " used twice");
+    if (stream_.LibraryName(id)) return Fail("library id ", id, " used twice");
     stream_.libraries_.push_back({id, name});
   }
 
@@ -210,8 +226,13 @@ class StreamReader {
     stream_.values_.resize(firstValue + shape.memberCount);
     for (uint32_t i = 0; i < shape.memberCount && !failed(); ++i) {
       // Copied: reading the value may grow the member table.
-      const MemberType type = stream_.members_[shape.firstMember + i].type;
-      const ValueView value = ReadMemberValue(type, depth);
+      const MemberType& declared = stream_.MembersOf(shape)[i].type;
+      if (declared.binary == BinaryType::Primitive) {
+        ReadPrimitive(declared.primitive, stream_.values_[firstValue + i]);
+        continue;
+      }
+      const MemberType type = declared;
+      const ValueView value = ReadObjectValue(type, depth);
       stream_.values_[firstValue + i] = value;
     }
     return index;
@@ -223,7 +244,7 @@ class StreamReader {
     for (const Referent& referent : referents_) {
       if (!referent.isString && referent.id == metadataId) return stream_.objects_[referent.object].layout;
     }
-    Fail("ClassWithId refers to unknown object " + std::to_string(metadataId));
+    Fail("ClassWithId refers to unknown object ", metadataId, "");
     return 0;
   }
 
@@ -232,11 +253,19 @@ class StreamReader {
       Fail("too many classes");
       return 0;
     }
+    const size_t nameStart = pos_;
     const std::string_view name = LengthPrefixed();
+    if (failed()) return 0;
+    if (const PreparedClass* prepared = FindKnown(name, nameStart)) {
+      pos_ = nameStart + prepared->metadata().size();
+      stream_.layouts_.push_back({prepared->className(), prepared->libraryId(), 0,
+                                  static_cast<uint32_t>(prepared->members().size()), prepared->members().data()});
+      return static_cast<uint32_t>(stream_.layouts_.size() - 1);
+    }
     const int32_t count = Int32();
     if (failed()) return 0;
     if (count < 0 || static_cast<size_t>(count) > kMaxMembers) {
-      Fail("member count " + std::to_string(count) + " out of range");
+      Fail("member count ", count, " out of range");
       return 0;
     }
     if (stream_.members_.size() + static_cast<size_t>(count) > kMaxMemberDeclarations) {
@@ -251,8 +280,20 @@ class StreamReader {
     for (MemberInfo& member : members) ReadAdditionalInfo(member.type);
     const int32_t libraryId = Int32();
     if (failed()) return 0;
-    stream_.layouts_.push_back({name, libraryId, first, static_cast<uint32_t>(count)});
+    stream_.layouts_.push_back({name, libraryId, first, static_cast<uint32_t>(count), nullptr});
     return static_cast<uint32_t>(stream_.layouts_.size() - 1);
+  }
+
+  const PreparedClass* FindKnown(std::string_view name, size_t metadataStart) const {
+    for (const PreparedClass* prepared : known_) {
+      if (!prepared->valid() || prepared->className() != name) continue;
+      const std::span<const uint8_t> metadata = prepared->metadata();
+      if (bytes_.size() - metadataStart >= metadata.size() &&
+          std::memcmp(bytes_.data() + metadataStart, metadata.data(), metadata.size()) == 0) {
+        return prepared;
+      }
+    }
+    return nullptr;
   }
 
   void ReadAdditionalInfo(MemberType& type) {
@@ -260,7 +301,7 @@ class StreamReader {
       case BinaryType::Primitive:
         type.primitive = static_cast<PrimitiveType>(Byte());
         if (!failed() && PrimitiveSize(type.primitive) == 0) {
-          Fail("primitive type " + std::to_string(static_cast<int>(type.primitive)) + " is not supported");
+          Fail("primitive type ", static_cast<int>(type.primitive), " is not supported");
         }
         break;
       case BinaryType::String:
@@ -271,19 +312,20 @@ class StreamReader {
         type.libraryId = Int32();
         break;
       default:
-        if (!failed()) Fail("member binary type " + std::to_string(static_cast<int>(type.binary)) + " is not supported");
+        if (!failed()) Fail("member binary type ", static_cast<int>(type.binary), " is not supported");
     }
   }
 
-  ValueView ReadMemberValue(const MemberType& type, size_t depth) {
+  void ReadPrimitive(PrimitiveType type, ValueView& value) {
+    value.kind_ = ValueKind::Primitive;
+    value.primitive_ = type;
+    value.bits_ = LittleEndian(PrimitiveSize(type));
+    if (type == PrimitiveType::Boolean && value.bits_ > 1) Fail("Boolean value is neither 0 nor 1");
+  }
+
+  // The value of a member of any kind but Primitive: a record of its own.
+  ValueView ReadObjectValue(const MemberType& type, size_t depth) {
     ValueView value;
-    if (type.binary == BinaryType::Primitive) {
-      value.kind_ = ValueKind::Primitive;
-      value.primitive_ = type.primitive;
-      value.bits_ = LittleEndian(PrimitiveSize(type.primitive));
-      if (type.primitive == PrimitiveType::Boolean && value.bits_ > 1) Fail("Boolean value is neither 0 nor 1");
-      return value;
-    }
     recordStart_ = pos_;
     auto record = static_cast<RecordType>(Byte());
     while (!failed() && record == RecordType::BinaryLibrary) {
@@ -318,7 +360,7 @@ class StreamReader {
         return value;
       default: break;
     }
-    Fail("record type " + std::to_string(static_cast<int>(record)) + " cannot be a member value here");
+    Fail("record type ", static_cast<int>(record), " cannot be a member value here");
     return value;
   }
 
@@ -326,7 +368,7 @@ class StreamReader {
     std::sort(referents_.begin(), referents_.end(), [](const Referent& a, const Referent& b) { return a.id < b.id; });
     const auto twice = std::adjacent_find(referents_.begin(), referents_.end(),
                                           [](const Referent& a, const Referent& b) { return a.id == b.id; });
-    if (twice != referents_.end()) Fail("object id " + std::to_string(twice->id) + " used twice");
+    if (twice != referents_.end()) Fail("object id ", twice->id, " used twice");
   }
 
   const Referent* FindReferent(int32_t id) const {
@@ -345,7 +387,7 @@ class StreamReader {
       if (!value.reference_) continue;
       const auto id = static_cast<int32_t>(value.object_);
       const Referent* target = FindReferent(id);
-      if (target == nullptr) return Fail("reference to unknown object " + std::to_string(id));
+      if (target == nullptr) return Fail("reference to unknown object ", id, "");
       value.reference_ = false;
       value.kind_ = target->isString ? ValueKind::String : ValueKind::Object;
       value.text_ = target->text;
@@ -359,11 +401,13 @@ class StreamReader {
       if (!stream_.LibraryName(layout.libraryId)) {
         return Fail("class " + std::string(layout.name) + " names unknown library " + std::to_string(layout.libraryId));
       }
-    }
-    for (const MemberInfo& member : stream_.members_) {
-      if (member.type.binary == BinaryType::Class && !stream_.LibraryName(member.type.libraryId)) {
-        return Fail("member " + std::string(member.name) + " names unknown library " +
-                    std::to_string(member.type.libraryId));
+      const MemberInfo* members = stream_.MembersOf(layout);
+      for (uint32_t i = 0; i < layout.memberCount; ++i) {
+        const MemberType& type = members[i].type;
+        if (type.binary == BinaryType::Class && !stream_.LibraryName(type.libraryId)) {
+          return Fail("member " + std::string(members[i].name) + " names unknown library " +
+                      std::to_string(type.libraryId));
+        }
       }
     }
   }
@@ -371,11 +415,12 @@ class StreamReader {
   void FindRoot() {
     if (failed()) return;
     const Referent* root = FindReferent(rootId_);
-    if (root == nullptr || root->isString) return Fail("root object " + std::to_string(rootId_) + " is not a class object");
+    if (root == nullptr || root->isString) return Fail("root object ", rootId_, " is not a class object");
     stream_.rootIndex_ = root->object;
   }
 
   std::span<const uint8_t> bytes_;
+  std::span<const PreparedClass* const> known_;
   size_t pos_ = 0;
   size_t recordStart_ = 0;
   std::string error_;
@@ -385,6 +430,8 @@ class StreamReader {
   Stream stream_;
 };
 
-ReadResult ReadStream(std::span<const uint8_t> bytes) { return StreamReader(bytes).Read(); }
+ReadResult ReadStream(std::span<const uint8_t> bytes, std::span<const PreparedClass* const> known) {
+  return StreamReader(bytes, known).Read();
+}
 
 }  // namespace engine::nrbf

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/nrbf/nrbf_types.h"
+#include "platform/nrbf/prepared_class.h"
 
 namespace engine::nrbf {
 
@@ -93,7 +94,12 @@ class Stream {
     int32_t libraryId;
     uint32_t firstMember;
     uint32_t memberCount;
+    const MemberInfo* prepared;  // the members of a recognised prepared class, else null
   };
+
+  const MemberInfo* MembersOf(const Layout& layout) const {
+    return layout.prepared != nullptr ? layout.prepared : members_.data() + layout.firstMember;
+  }
   struct Object {
     int32_t id;
     uint32_t layout;
@@ -111,7 +117,7 @@ class Stream {
 
 inline ObjectView::ObjectView(const Stream& stream, uint32_t index)
     : stream_(&stream),
-      members_(stream.members_.data() + stream.layouts_[stream.objects_[index].layout].firstMember),
+      members_(stream.MembersOf(stream.layouts_[stream.objects_[index].layout])),
       values_(stream.values_.data() + stream.objects_[index].firstValue),
       index_(index),
       memberCount_(stream.layouts_[stream.objects_[index].layout].memberCount) {}
@@ -121,6 +127,10 @@ inline const MemberInfo& ObjectView::member(size_t i) const { return members_[i]
 inline const ValueView& ObjectView::value(size_t i) const { return values_[i]; }
 
 inline size_t ObjectView::FindMember(std::string_view name, size_t hint) const {
+  // The names of a recognised prepared class are often the very strings asked for.
+  if (hint < memberCount_ && members_[hint].name.data() == name.data() && members_[hint].name.size() == name.size()) {
+    return hint;
+  }
   if (hint < memberCount_ && members_[hint].name == name) return hint;
   for (size_t i = 0; i < memberCount_; ++i) {
     if (members_[i].name == name) return i;
@@ -140,6 +150,10 @@ struct ReadResult {
 // BinaryObjectString, MemberReference, ObjectNull and MessageEnd, primitives other than the
 // fixed-size numbers and Boolean, text that is not UTF-8, and streams beyond the bounds of
 // nrbf_types.h. Never reads outside `bytes`.
-ReadResult ReadStream(std::span<const uint8_t> bytes);
+//
+// A class record whose metadata is byte for byte that of one of the `known` classes takes
+// that class's member list as it is (the classes must outlive the stream); any other is
+// read in full.
+ReadResult ReadStream(std::span<const uint8_t> bytes, std::span<const PreparedClass* const> known = {});
 
 }  // namespace engine::nrbf

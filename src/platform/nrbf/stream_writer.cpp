@@ -3,6 +3,7 @@
 #include <bit>
 #include <utility>
 
+#include "platform/nrbf/prepared_class.h"
 #include "platform/nrbf/utf8.h"
 
 namespace engine::nrbf {
@@ -30,17 +31,6 @@ bool SameMembers(std::span<const MemberInfo> a, std::span<const MemberInfo> b) {
     }
   }
   return true;
-}
-
-bool IsSupportedMemberType(const MemberType& type) {
-  switch (type.binary) {
-    case BinaryType::Primitive: return PrimitiveSize(type.primitive) != 0;
-    case BinaryType::String:
-    case BinaryType::Object: return true;
-    case BinaryType::SystemClass:
-    case BinaryType::Class: return !type.className.empty();
-    default: return false;
-  }
 }
 
 }  // namespace
@@ -73,16 +63,6 @@ int32_t StreamWriter::WriteLibrary(std::string_view name) {
 int32_t StreamWriter::BeginClass(std::string_view className, int32_t libraryId,
                                  std::span<const MemberInfo> members) {
   if (!error_.empty()) return 0;
-  const bool nested = depth_ > 0;
-  if (!nested && rootWritten_) {
-    Fail("a second top-level object; only the root is written at the top level");
-    return 0;
-  }
-  if (nested && !Expect(IsObjectKind, "an object")) return 0;
-  if (depth_ == frames_.size()) {
-    Fail("objects nested too deeply");
-    return 0;
-  }
   if (members.size() > kMaxMembers) {
     Fail("class " + std::string(className) + " has too many members");
     return 0;
@@ -92,6 +72,30 @@ int32_t StreamWriter::BeginClass(std::string_view className, int32_t libraryId,
       Fail("member " + std::string(member.name) + " has a type this writer does not handle");
       return 0;
     }
+  }
+  return StartObject(className, libraryId, members, nullptr);
+}
+
+int32_t StreamWriter::BeginClass(const PreparedClass& prepared) {
+  if (!error_.empty()) return 0;
+  if (!prepared.valid()) {
+    Fail("class " + std::string(prepared.className()) + " cannot be written");
+    return 0;
+  }
+  return StartObject(prepared.className(), prepared.libraryId(), prepared.members(), &prepared);
+}
+
+int32_t StreamWriter::StartObject(std::string_view className, int32_t libraryId, std::span<const MemberInfo> members,
+                                  const PreparedClass* prepared) {
+  const bool nested = depth_ > 0;
+  if (!nested && rootWritten_) {
+    Fail("a second top-level object; only the root is written at the top level");
+    return 0;
+  }
+  if (nested && !Expect(IsObjectKind, "an object")) return 0;
+  if (depth_ == frames_.size()) {
+    Fail("objects nested too deeply");
+    return 0;
   }
   const int32_t id = nested ? NextObjectId(true) : kRootId;
   if (!nested) {
@@ -105,7 +109,15 @@ int32_t StreamWriter::BeginClass(std::string_view className, int32_t libraryId,
   } else {
     PutByte(static_cast<uint8_t>(RecordType::ClassWithMembersAndTypes));
     PutInt32(id);
-    WriteClassMetadata(className, libraryId, members);
+    if (++layoutCount_ > kMaxClasses) {
+      Fail("too many classes in one stream");
+      return 0;
+    }
+    if (prepared != nullptr) {
+      PutBytes(prepared->metadata().data(), prepared->metadata().size());
+    } else {
+      WriteClassMetadata(className, libraryId, members);
+    }
     if (classCount_ < classes_.size()) classes_[classCount_++] = {className, libraryId, members, id};
   }
   if (nested) ValueWritten();
@@ -113,12 +125,21 @@ int32_t StreamWriter::BeginClass(std::string_view className, int32_t libraryId,
   return id;
 }
 
+std::vector<uint8_t> StreamWriter::ClassMetadataBytes(std::string_view className, int32_t libraryId,
+                                                      std::span<const MemberInfo> members) {
+  // Once to learn the size (a writer without room only counts), once to write.
+  StreamWriter counter({});
+  const size_t start = counter.size();
+  counter.WriteClassMetadata(className, libraryId, members);
+  std::vector<uint8_t> bytes(counter.size());
+  StreamWriter writer(bytes);
+  writer.WriteClassMetadata(className, libraryId, members);
+  bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(start));
+  return bytes;
+}
+
 void StreamWriter::WriteClassMetadata(std::string_view className, int32_t libraryId,
                                       std::span<const MemberInfo> members) {
-  if (++layoutCount_ > kMaxClasses) {
-    Fail("too many classes in one stream");
-    return;
-  }
   PutLengthPrefixed(className);
   PutInt32(static_cast<int32_t>(members.size()));
   for (const MemberInfo& member : members) PutLengthPrefixed(member.name);
@@ -194,6 +215,13 @@ void StreamWriter::WriteEnum(std::string_view enumName, int32_t libraryId, int32
   BeginClass(enumName, libraryId, kEnumMembers);
   WriteInt32(value);
 }
+
+void StreamWriter::WriteEnum(const PreparedClass& prepared, int32_t value) {
+  BeginClass(prepared);
+  WriteInt32(value);
+}
+
+std::span<const MemberInfo> StreamWriter::EnumMembers() { return kEnumMembers; }
 
 bool StreamWriter::Finish() {
   if (!error_.empty()) return false;

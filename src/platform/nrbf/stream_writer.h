@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/nrbf/nrbf_types.h"
 
@@ -24,6 +25,8 @@ namespace engine::nrbf {
 // The writer never writes past the buffer: once the stream outgrows it, writing goes on
 // counting bytes only, so that Finish can say how long the stream would have been. The
 // first misuse or overflow is kept as the error; everything after it is ignored.
+class PreparedClass;
+
 class StreamWriter {
  public:
   static constexpr int32_t kRootId = 1;
@@ -37,6 +40,8 @@ class StreamWriter {
   // value of the current member, which must be of an object kind. `members` must outlive
   // the writer. Returns the object's id.
   int32_t BeginClass(std::string_view className, int32_t libraryId, std::span<const MemberInfo> members);
+  // The same with metadata laid out beforehand; `prepared` must outlive the writer.
+  int32_t BeginClass(const PreparedClass& prepared);
 
   void WriteBoolean(bool value);
   void WriteInt32(int32_t value);
@@ -53,6 +58,14 @@ class StreamWriter {
   // An enumeration's value, boxed the way the format lays it out: a nested object of the
   // enumeration's class whose one Int32 member is "value__".
   void WriteEnum(std::string_view enumName, int32_t libraryId, int32_t value);
+  // The same with the enumeration's class prepared from EnumMembers().
+  void WriteEnum(const PreparedClass& prepared, int32_t value);
+  // The one member of a boxed enumeration value.
+  static std::span<const MemberInfo> EnumMembers();
+
+  // The metadata bytes of a class record (after its object id), as BeginClass writes them.
+  static std::vector<uint8_t> ClassMetadataBytes(std::string_view className, int32_t libraryId,
+                                                 std::span<const MemberInfo> members);
 
   // Writes MessageEnd. True when the whole stream was written and fits the buffer.
   bool Finish();
@@ -75,6 +88,8 @@ class StreamWriter {
   };
 
   bool Expect(bool (*fits)(const MemberType&), const char* what);
+  int32_t StartObject(std::string_view className, int32_t libraryId, std::span<const MemberInfo> members,
+                      const PreparedClass* prepared);
   void ValueWritten();
   void PushFrame(std::span<const MemberInfo> members);
   int32_t NextObjectId(bool nested);

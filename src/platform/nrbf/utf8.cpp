@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace engine::nrbf {
 namespace {
@@ -28,19 +27,15 @@ Lead ReadLead(uint8_t lead) {
 }  // namespace
 
 bool IsValidUtf8(std::string_view text) {
+  // Names and most texts are plain ASCII; one pass that the compiler can vectorise tells.
+  uint8_t any = 0;
+  for (const char c : text) any |= static_cast<uint8_t>(c);
+  if ((any & 0x80) == 0) return true;
+
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const size_t size = text.size();
   size_t i = 0;
   while (i < size) {
-    // Names and most texts are ASCII: skip eight such bytes at a time.
-    if (size - i >= 8) {
-      uint64_t word;
-      std::memcpy(&word, bytes + i, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += 8;
-        continue;
-      }
-    }
     if (bytes[i] < 0x80) {
       ++i;
       continue;
