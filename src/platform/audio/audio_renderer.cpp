@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-
 namespace engine {
 namespace {
 
@@ -24,9 +23,19 @@ StereoGain PanGains(const VoiceControls& controls) {
 
 }  // namespace
 
-AudioRenderer::AudioRenderer(int sampleRate) : sampleRate_(sampleRate) { voices_.reserve(128); }
+namespace {
+
+constexpr std::size_t kVoiceCapacity = 256;
+
+}  // namespace
+
+AudioRenderer::AudioRenderer(int sampleRate) : sampleRate_(sampleRate) {
+  voices_.reserve(kVoiceCapacity);
+  retired_.reserve(kVoiceCapacity);
+}
 
 void AudioRenderer::Accept(std::vector<AudioCommand>&& commands) {
+  retired_.clear();
   for (AudioCommand& command : commands) {
     std::visit([this](auto& c) { Apply(c); }, command);
   }
@@ -35,6 +44,7 @@ void AudioRenderer::Accept(std::vector<AudioCommand>&& commands) {
 }
 
 AudioRenderer::ActiveVoice* AudioRenderer::Find(const VoiceStatus* status) {
+  if (!status) return nullptr;  // one-shots and fading copies belong to no voice
   for (ActiveVoice& voice : voices_) {
     if (voice.status.get() == status) return &voice;
   }
@@ -228,6 +238,9 @@ void AudioRenderer::RetireFinishedVoices() {
       continue;
     }
     if (voice.status) voice.status->finishedSerial.store(voice.serial, std::memory_order_release);
+    // Past the reserved room (many sounds ending within one frame), letting go here is the
+    // lesser evil.
+    if (retired_.size() < retired_.capacity()) retired_.push_back(std::move(voice));
     if (i + 1 != voices_.size()) voice = std::move(voices_.back());
     voices_.pop_back();
   }

@@ -16,7 +16,7 @@ namespace engine {
 // The mixing side: the playing voices, the group buses with their filters and gains, and the
 // stereo output. Accept and Render are called with the device lock held (the device's
 // callback holds it while rendering), so the two never run at once. Accept runs on the game
-// thread and does all the allocating; Render never allocates, logs or waits.
+// thread and does all the allocating and freeing; Render never allocates, frees, logs or waits.
 class AudioRenderer {
  public:
   explicit AudioRenderer(int sampleRate = kAudioSampleRate);
@@ -76,6 +76,8 @@ class AudioRenderer {
 
   int sampleRate_;
   std::vector<ActiveVoice> voices_;
+  // Finished voices wait here so that their clips and states are let go on the game thread.
+  std::vector<ActiveVoice> retired_;
   std::array<GroupBus, kMixerGroupCount> groups_{};
   std::atomic<int> activeVoiceCount_{0};
   std::atomic<std::uint64_t> framesRendered_{0};

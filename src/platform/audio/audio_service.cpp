@@ -47,8 +47,8 @@ void AudioService::PostGroupChanges() {
   groupsPosted_ = true;
 }
 
+// Once every frame, even with nothing to say, so the mixer can give back finished voices.
 void AudioService::HandOverCommands() {
-  if (queue_->empty()) return;
   std::vector<AudioCommand> commands = queue_->TakeAll();
   device_->Lock();
   renderer_.Accept(std::move(commands));

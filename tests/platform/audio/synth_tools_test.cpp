@@ -1,5 +1,7 @@
 #include "platform/audio/synth/synth_tools.h"
 
+#include "platform/audio/synth/music_mixing.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -59,6 +61,23 @@ TEST(SynthTools, LoopFiltersCarryTheirMemoryAcrossTheLoopPoint) {
   for (std::size_t i = 0; i < loop.size(); ++i) {
     ASSERT_NEAR(filtered[i], reference.ProcessLowPass(loop[i]), 1e-4f) << i;
   }
+}
+
+TEST(SynthTools, LoopEchoOfANoteNearTheEndComesBackAtTheStart) {
+  constexpr std::size_t kLoop = 4800;
+  StereoBuffer bus(kLoop);
+  for (std::size_t i = 4700; i < 4710; ++i) bus.Add(i, 1.0f, 1.0f);
+  PingPongLoop(bus, 300, 0.5f, 0.5f);
+  // The first repeat is due 300 frames after the note, at 4700 + 300 − 4800 = 200.
+  float early = 0.0f;
+  float due = 0.0f;
+  for (std::size_t i = 0; i < 150; ++i) early = std::max(early, std::abs(bus.left[i]));
+  for (std::size_t i = 200; i < 230; ++i) due = std::max(due, std::abs(bus.left[i]));
+  EXPECT_LT(early, 1e-3f);
+  EXPECT_GT(due, 0.2f);
+  float second = 0.0f;  // and the next one bounces to the right
+  for (std::size_t i = 500; i < 530; ++i) second = std::max(second, std::abs(bus.right[i]));
+  EXPECT_GT(second, 0.05f);
 }
 
 TEST(SynthTools, NoiseIsRepeatableAndInRange) {

@@ -1,13 +1,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "platform/audio/synth/clip_synthesizer.h"
 #include "platform/audio/synth/music_instruments.h"
+#include "platform/audio/synth/music_mixing.h"
 
 namespace engine {
 namespace {
@@ -56,74 +55,9 @@ constexpr Phrase kTurnaround = {{{0, 74, 3}, {3, 76, 1}, {4, 79, 4}, {8, 81, 8},
 
 std::size_t At(std::size_t bar, std::size_t step) { return bar * kBar + step * kStep; }
 
-// Instrument, pitch, brightness, length: notes alike in all four sound alike, so each is made
-// once and laid in wherever it plays, at its own velocity.
-using NoteKey = std::tuple<int, float, float, std::size_t>;
+// Notes alike are made once and laid in wherever they play, at their own velocity.
 enum Instrument { kKick, kClap, kOpenHat, kClosedHat, kCrash, kBassNote, kPadChord, kPluckNote, kLeadNote };
 
-class NoteCache {
- public:
-  // frames: the written length plus the longest the note may ring on after it.
-  template <typename Render>
-  const StereoBuffer& Get(const NoteKey& key, std::size_t frames, Render render) {
-    auto found = notes_.find(key);
-    if (found != notes_.end()) return found->second;
-    StereoBuffer note(frames);
-    render(note);
-    TrimSilence(note);
-    return notes_.emplace(key, std::move(note)).first->second;
-  }
-
- private:
-  static void TrimSilence(StereoBuffer& note) {
-    std::size_t end = note.frames();
-    while (end > 0 && note.left[end - 1] == 0.0f && note.right[end - 1] == 0.0f) --end;
-    note.left.resize(end);
-    note.right.resize(end);
-  }
-
-  std::map<NoteKey, StereoBuffer> notes_;
-};
-
-void Overlay(StereoBuffer& bus, const StereoBuffer& note, std::size_t start, float left, float right) {
-  const std::size_t end = std::min(bus.frames(), start + note.frames());
-  for (std::size_t i = start; i < end; ++i) {
-    bus.left[i] += left * note.left[i - start];
-    bus.right[i] += right * note.right[i - start];
-  }
-}
-
-void Overlay(StereoBuffer& bus, const StereoBuffer& note, std::size_t start, float gain) {
-  Overlay(bus, note, start, gain, gain);
-}
-
-// The kick on every beat pushes the sustained parts down for a moment, the pumping of dance
-// music. The dip is the same on every beat, so one beat of it serves the whole loop.
-class KickDucking {
- public:
-  KickDucking() : dip_(kBeat, 0.0f) {
-    for (std::size_t k = 0; k < kBeat; ++k) {
-      const float fall = std::min(1.0f, static_cast<float>(k) / 96.0f + 0.3f);
-      dip_[k] = 0.65f * std::exp(-static_cast<float>(k) / (0.09f * kRateF)) * fall;
-    }
-  }
-
-  // Lays a note in with the ducking applied at the given depth (1 follows the dip fully).
-  void Overlay(StereoBuffer& bus, const StereoBuffer& note, std::size_t start, float gain, float depth) const {
-    const std::size_t end = std::min(bus.frames(), start + note.frames());
-    std::size_t phase = start % kBeat;
-    for (std::size_t i = start; i < end; ++i) {
-      const float g = gain * (1.0f - depth * dip_[phase]);
-      bus.left[i] += g * note.left[i - start];
-      bus.right[i] += g * note.right[i - start];
-      if (++phase == kBeat) phase = 0;
-    }
-  }
-
- private:
-  static constexpr std::size_t kBeat = 4 * kStep;
-  std::vector<float> dip_;
-};
 
 void Drums(StereoBuffer& drums) {
   NoteCache cache;
@@ -227,32 +161,6 @@ void Lead(StereoBuffer& lead) {
   }
 }
 
-// A ping-pong echo of three sixteenths, run round the loop twice so its memory matches across
-// the loop point.
-void PingPongLoop(StereoBuffer& bus, std::size_t delay, float feedback, float wet) {
-  std::vector<float> left(delay);
-  std::vector<float> right(delay);
-  float dampLeft = 0.0f;
-  float dampRight = 0.0f;
-  std::size_t cursor = 0;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (std::size_t i = 0; i < bus.frames(); ++i) {
-      const float echoLeft = left[cursor];
-      const float echoRight = right[cursor];
-      dampLeft += 0.35f * (echoLeft - dampLeft);
-      dampRight += 0.35f * (echoRight - dampRight);
-      left[cursor] = 0.5f * (bus.left[i] + bus.right[i]) + feedback * dampRight;
-      right[cursor] = feedback * dampLeft;
-      if (++cursor == delay) cursor = 0;
-      // Each frame is read before it is overwritten, so the echo can go in place.
-      if (pass == 1) {
-        bus.left[i] += wet * echoLeft;
-        bus.right[i] += wet * echoRight;
-      }
-    }
-  }
-}
-
 // Lays the ringing tails past the end over the start of the loop.
 void Fold(StereoBuffer& bus) {
   WrapTail(bus.left, 1, kLoopFrames);
@@ -265,7 +173,7 @@ AudioClip ClipSynthesizer::Music() {
   // The parts are rendered with room to ring out past the end, then folded into the loop.
   StereoBuffer dry(kLoopFrames + kTailFrames);
   StereoBuffer echoed(kLoopFrames + kTailFrames);
-  const KickDucking ducking;
+  const KickDucking ducking(4 * kStep);
   Drums(dry);
   Bass(dry, ducking);
   Pad(dry, ducking);
