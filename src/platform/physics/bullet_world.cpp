@@ -1,0 +1,231 @@
+#include "platform/physics/bullet_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/physics/bullet_convert.h"
+#include "platform/physics/bullet_materials.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+namespace engine {
+namespace {
+
+// Below this relative speed (units per second) contacts do not bounce, so resting bodies
+// settle instead of jittering.
+constexpr float kBounceThreshold = 2.0f;
+
+// Keeps a trigger from noticing the body it belongs to, on top of the group rules.
+struct OwnerFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+    const bool groupsMeet = (proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) != 0 &&
+                            (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) != 0;
+    if (!groupsMeet) return false;
+    const WorldEntry* a = BulletWorld::EntryOfObject(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
+    const WorldEntry* b = BulletWorld::EntryOfObject(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
+    return !a || !b || EntityIdOf(*a) != EntityIdOf(*b);
+  }
+
+  static int64_t EntityIdOf(const WorldEntry& entry) {
+    return entry.kind == WorldEntry::Kind::Body ? static_cast<const BodyEntry&>(entry).id
+                                                : static_cast<const ColliderEntry&>(entry).entityId();
+  }
+};
+
+Vector3 ClampLength(const Vector3& v, float limit) {
+  if (!(limit >= 0.0f)) limit = 7.0f;
+  const float length = v.Magnitude();
+  return length > limit && length > 0.0f ? v * (limit / length) : v;
+}
+
+float DragFactor(float drag, float dt) { return std::isfinite(drag) ? std::max(0.0f, 1.0f - drag * dt) : 1.0f; }
+
+}  // namespace
+
+ColliderEntry::ColliderEntry(Collider& c, ShapeKind kind)
+    : WorldEntry(Kind::Collider), collider(&c), id(c.GetInstanceID()) {
+  fields.kind = kind;
+}
+ColliderEntry::~ColliderEntry() = default;
+
+int64_t ColliderEntry::entityId() const { return owner ? owner->id : id; }
+GameObject& ColliderEntry::receiver() const { return owner ? owner->rigidbody->gameObject() : collider->gameObject(); }
+
+BodyEntry::BodyEntry(Rigidbody& r) : WorldEntry(Kind::Body), rigidbody(&r), id(r.GetInstanceID()) {}
+BodyEntry::~BodyEntry() = default;
+
+bool BodyEntry::dynamic() const { return body && !builtKinematic; }
+
+BulletWorld::BulletWorld()
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      filter_(std::make_unique<OwnerFilter>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       configuration_.get())) {
+  // Each body gets its own gravity (or none) every step.
+  world_->setGravity(btVector3(0, 0, 0));
+  world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  // Fast bodies stopped by a swept contact bounce as they would on a plain contact.
+  world_->setApplySpeculativeContactRestitution(true);
+  world_->getSolverInfo().m_restitutionVelocityThreshold = kBounceThreshold;
+  InstallMaterialCombiners();
+}
+
+BulletWorld::~BulletWorld() { ReleaseAll(); }
+
+void BulletWorld::Register(PhysicsWorld& owner, Rigidbody& body) {
+  if (body.entry_) return;
+  auto entry = std::make_unique<BodyEntry>(body);
+  body.entry_ = entry.get();
+  body.world_ = &owner;
+  bodies_.push_back(std::move(entry));
+  MarkCollidersBelow(body);
+}
+
+void BulletWorld::Unregister(Rigidbody& body) {
+  BodyEntry* entry = body.entry_;
+  if (!entry) return;
+  reporter_.Forget(entry->id);
+  for (const auto& collider : colliders_) {
+    if (collider->owner != entry) continue;
+    Detach(*collider);
+    collider->owner = nullptr;
+    collider->dirty = true;
+  }
+  RemoveBody(*entry);
+  MarkCollidersBelow(body);
+  body.entry_ = nullptr;
+  body.world_ = nullptr;
+  std::erase_if(bodies_, [entry](const auto& b) { return b.get() == entry; });
+}
+
+void BulletWorld::Register(PhysicsWorld& owner, Collider& collider) {
+  if (collider.entry_) return;
+  ShapeKind kind = ShapeKind::Box;
+  if (dynamic_cast<SphereCollider*>(&collider)) kind = ShapeKind::Sphere;
+  if (dynamic_cast<CapsuleCollider*>(&collider)) kind = ShapeKind::Capsule;
+  auto entry = std::make_unique<ColliderEntry>(collider, kind);
+  collider.entry_ = entry.get();
+  collider.world_ = &owner;
+  colliders_.push_back(std::move(entry));
+}
+
+void BulletWorld::Unregister(Collider& collider) {
+  ColliderEntry* entry = collider.entry_;
+  if (!entry) return;
+  reporter_.Forget(entry->id);
+  Detach(*entry);
+  collider.entry_ = nullptr;
+  collider.world_ = nullptr;
+  std::erase_if(colliders_, [entry](const auto& c) { return c.get() == entry; });
+}
+
+void BulletWorld::AdoptExisting(PhysicsWorld& owner, Engine& engine) {
+  for (Rigidbody* body : engine.FindObjectsOfType<Rigidbody>()) {
+    if (body->isActiveAndEnabled()) Register(owner, *body);
+  }
+  for (Collider* collider : engine.FindObjectsOfType<Collider>()) {
+    if (collider->isActiveAndEnabled()) Register(owner, *collider);
+  }
+}
+
+void BulletWorld::ReleaseAll() {
+  for (const auto& collider : colliders_) {
+    Detach(*collider);
+    collider->collider->entry_ = nullptr;
+    collider->collider->world_ = nullptr;
+  }
+  for (const auto& body : bodies_) {
+    RemoveBody(*body);
+    body->rigidbody->entry_ = nullptr;
+    body->rigidbody->world_ = nullptr;
+  }
+  colliders_.clear();
+  bodies_.clear();
+}
+
+void BulletWorld::Step(float dt) {
+  Sync();
+  for (const auto& body : bodies_) PrepareBody(*body, dt);
+  world_->stepSimulation(dt, 0, dt);
+  WriteBack();
+  reporter_.Report(*dispatcher_);
+}
+
+void BulletWorld::PrepareBody(BodyEntry& entry, float dt) {
+  Rigidbody& rb = *entry.rigidbody;
+  entry.velocityBeforeStep = rb.velocity_;
+  const Vector3 force = rb.force_ + rb.acceleration_ * rb.SafeMass();
+  const Vector3 torque = rb.torque_;
+  const Vector3 angularAcceleration = rb.angularAcceleration_;
+  rb.force_ = rb.acceleration_ = rb.torque_ = rb.angularAcceleration_ = Vector3::Zero();
+  if (!entry.dynamic()) return;
+
+  rb.velocity_ *= DragFactor(rb.drag, dt);
+  rb.angularVelocity_ = ClampLength(rb.angularVelocity_ * DragFactor(rb.angularDrag, dt), rb.maxAngularVelocity);
+  btRigidBody& body = *entry.body;
+  body.setLinearVelocity(ToBullet(rb.velocity_));
+  body.setAngularVelocity(ToBullet(rb.angularVelocity_));
+  body.setGravity(rb.useGravity ? ToBullet(gravity_) : btVector3(0, 0, 0));
+  body.applyCentralForce(ToBullet(force));
+  // The world inertia tensor turns an angular acceleration into the torque that causes it.
+  const Quaternion turn = rb.rotation();
+  const Vector3 local = turn.Inverse() * angularAcceleration;
+  body.applyTorque(ToBullet(torque + turn * Scale(rb.inertia_, local)));
+}
+
+void BulletWorld::WriteBack() {
+  std::vector<BodyEntry*> moved;
+  for (const auto& body : bodies_) {
+    if (body->dynamic()) moved.push_back(body.get());
+  }
+  // Parents first, so a body below another body keeps the pose the simulation gave it.
+  std::stable_sort(moved.begin(), moved.end(), [](const BodyEntry* a, const BodyEntry* b) { return a->depth < b->depth; });
+  for (BodyEntry* entry : moved) {
+    Rigidbody& rb = *entry->rigidbody;
+    const btTransform& pose = entry->body->getWorldTransform();
+    rb.transform().SetPositionAndRotation(PositionOf(pose), RotationOf(pose));
+    rb.velocity_ = FromBullet(entry->body->getLinearVelocity());
+    rb.angularVelocity_ = ClampLength(FromBullet(entry->body->getAngularVelocity()), rb.maxAngularVelocity);
+  }
+  // Our own writes are not moves by game code.
+  for (BodyEntry* entry : moved) {
+    entry->version = entry->rigidbody->transform().hierarchyVersion();
+    for (ColliderEntry* member : entry->members) member->version = member->collider->transform().hierarchyVersion();
+  }
+}
+
+void BulletWorld::MarkCollidersBelow(const Rigidbody& body) {
+  for (Collider* collider : body.gameObject().GetComponentsInChildren<Collider>(true)) {
+    if (collider->entry_) collider->entry_->dirty = true;
+  }
+}
+
+WorldEntry* BulletWorld::EntryOfObject(const btCollisionObject* object) {
+  return object ? static_cast<WorldEntry*>(object->getUserPointer()) : nullptr;
+}
+
+ColliderEntry* BulletWorld::EntryOfShape(const btCollisionShape* shape) {
+  return shape ? static_cast<ColliderEntry*>(shape->getUserPointer()) : nullptr;
+}
+
+ColliderEntry* BulletWorld::ColliderAt(const btCollisionObject* object, int childIndex) {
+  WorldEntry* entry = EntryOfObject(object);
+  if (!entry) return nullptr;
+  if (entry->kind == WorldEntry::Kind::Collider) return static_cast<ColliderEntry*>(entry);
+  const btCollisionShape* shape = object->getCollisionShape();
+  if (!shape || !shape->isCompound()) return nullptr;
+  const auto* compound = static_cast<const btCompoundShape*>(shape);
+  const int children = compound->getNumChildShapes();
+  if (children == 0) return nullptr;
+  if (childIndex < 0 || childIndex >= children) childIndex = 0;
+  return EntryOfShape(compound->getChildShape(childIndex));
+}
+
+}  // namespace engine
