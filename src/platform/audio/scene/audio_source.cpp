@@ -49,7 +49,7 @@ void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
     Log::Warning("Sound clip \"" + clipName + "\" not found");
     return;
   }
-  voice_.PlayOneShot(std::move(found), volumeScale * volume);
+  voice_.PlayOneShot(std::move(found), volumeScale);
 }
 
 void AudioSource::OnEnable() {
