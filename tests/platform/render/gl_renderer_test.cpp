@@ -43,14 +43,34 @@ struct Rgb {
   int r, g, b;
 };
 
+// One window and renderer for the whole program: contexts are costly to make, and a context
+// that lives until exit keeps the driver's own allocations reachable for the leak checker.
+struct SharedGl {
+  std::unique_ptr<SdlWindow> window;
+  std::unique_ptr<GlRenderer> renderer;
+  std::string error;
+};
+
+SharedGl& Gl() {
+  static SharedGl* shared = [] {
+    auto* gl = new SharedGl();
+    gl->window = OpenHiddenWindow(&gl->error);
+    if (gl->window) gl->renderer = GlRenderer::Create(*gl->window, &gl->error);
+    return gl;
+  }();
+  return *shared;
+}
+
 class GlRendererTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    window_ = OpenHiddenWindow(&error);
-    if (!window_) GTEST_SKIP() << "No OpenGL 3.3 core context can be created here: " << error;
-    renderer_ = GlRenderer::Create(*window_, &error);
-    ASSERT_TRUE(renderer_) << error;
+    SharedGl& gl = Gl();
+    if (!gl.window) GTEST_SKIP() << "No OpenGL 3.3 core context can be created here: " << gl.error;
+    ASSERT_TRUE(gl.renderer) << gl.error;
+    window_ = gl.window.get();
+    renderer_ = gl.renderer.get();
+    window_->SetQualityLevel(QualityLevel::High);
+    if (window_->DrawableSize() != WindowSize{kWidth, kHeight}) window_->SetResolution({kWidth, kHeight, 0}, false);
   }
 
   Image RenderAndRead(const RenderFrame& frame) {
@@ -95,8 +115,8 @@ class GlRendererTest : public ::testing::Test {
     return frame;
   }
 
-  std::unique_ptr<SdlWindow> window_;
-  std::unique_ptr<GlRenderer> renderer_;
+  SdlWindow* window_ = nullptr;
+  GlRenderer* renderer_ = nullptr;
 };
 
 double MeanAbsoluteDifference(const Image& image, int ax, int ay, int bx, int by, int w, int h) {
