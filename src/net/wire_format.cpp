@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
-#include <deque>
-#include <vector>
 
+#include "net/wire_classes.h"
 #include "platform/log/log.h"
-#include "platform/nrbf/prepared_class.h"
 #include "platform/nrbf/stream_reader.h"
 #include "platform/nrbf/stream_writer.h"
 
@@ -15,100 +13,12 @@ namespace game {
 namespace {
 
 using engine::nrbf::BinaryType;
-using engine::nrbf::MemberInfo;
 using engine::nrbf::MemberType;
 using engine::nrbf::ObjectView;
 using engine::nrbf::PreparedClass;
 using engine::nrbf::PrimitiveType;
 using engine::nrbf::ValueKind;
 using engine::nrbf::ValueView;
-
-// The enumerations that travel, with their class names and the numbers they may hold.
-struct EnumClass {
-  std::string_view name;
-  int32_t last;
-};
-constexpr EnumClass kMsgTypeClass{"MsgType", kLastMsgType};
-constexpr EnumClass kDroneClass{"Drone", static_cast<int32_t>(Drone::Heavy)};
-constexpr EnumClass kWeaponClass{"Weapon", static_cast<int32_t>(Weapon::Ricochet)};
-
-constexpr EnumClass EnumClassOf(MsgType) { return kMsgTypeClass; }
-constexpr EnumClass EnumClassOf(Drone) { return kDroneClass; }
-constexpr EnumClass EnumClassOf(Weapon) { return kWeaponClass; }
-
-// The member list of a record's class record, gathered from its fields.
-class MemberCollector final : public ConstFieldVisitor {
- public:
-  explicit MemberCollector(int32_t libraryId) : libraryId_(libraryId) {}
-
-  std::span<const MemberInfo> members() const { return {members_.data(), count_}; }
-
-  void Field(std::string_view name, const std::string&) override { Add(name, MemberType::OfString()); }
-  void Field(std::string_view name, int32_t) override { Add(name, MemberType::OfPrimitive(PrimitiveType::Int32)); }
-  void Field(std::string_view name, float) override { Add(name, MemberType::OfPrimitive(PrimitiveType::Single)); }
-  void Field(std::string_view name, bool) override { Add(name, MemberType::OfPrimitive(PrimitiveType::Boolean)); }
-  void Field(std::string_view name, MsgType value) override { AddEnum(name, value); }
-  void Field(std::string_view name, Drone value) override { AddEnum(name, value); }
-  void Field(std::string_view name, Weapon value) override { AddEnum(name, value); }
-
- private:
-  template <class Enum>
-  void AddEnum(std::string_view name, Enum value) {
-    Add(name, MemberType::OfClass(EnumClassOf(value).name, libraryId_));
-  }
-  void Add(std::string_view name, const MemberType& type) {
-    if (count_ < members_.size()) members_[count_++] = {name, type};
-  }
-
-  int32_t libraryId_;
-  std::array<MemberInfo, engine::nrbf::kMaxMembers> members_;
-  size_t count_ = 0;
-};
-
-// The library is always the first object of our streams, so its id is always 2.
-constexpr int32_t kLibraryId = 2;
-
-// The metadata of every record class and of the three enumerations, laid out once: the
-// writer copies it whole and the reader recognises it instead of parsing member lists.
-class PreparedRecords {
- public:
-  PreparedRecords() {
-    for (const std::string_view name : RecordClassNames()) {
-      MemberCollector members(kLibraryId);
-      MakeRecord(name)->VisitFields(members);
-      records_.emplace_back(name, kLibraryId, members.members());
-    }
-    for (const EnumClass& enumClass : {kMsgTypeClass, kDroneClass, kWeaponClass}) {
-      enums_.emplace_back(enumClass.name, kLibraryId, engine::nrbf::StreamWriter::EnumMembers());
-    }
-    for (const PreparedClass& prepared : records_) all_.push_back(&prepared);
-    for (const PreparedClass& prepared : enums_) all_.push_back(&prepared);
-  }
-
-  const PreparedClass* ForRecord(std::string_view className) const {
-    for (const PreparedClass& prepared : records_) {
-      if (prepared.className() == className) return &prepared;
-    }
-    return nullptr;
-  }
-
-  const PreparedClass& ForEnum(const EnumClass& enumClass) const {
-    return enumClass.name == kMsgTypeClass.name ? enums_[0] : enumClass.name == kDroneClass.name ? enums_[1] : enums_[2];
-  }
-
-  std::span<const PreparedClass* const> all() const { return all_; }
-
- private:
-  std::deque<PreparedClass> records_;  // a deque: growing it moves nothing that `all_` points at
-  std::deque<PreparedClass> enums_;
-  std::vector<const PreparedClass*> all_;
-};
-
-// Built on first use and never changed: a constant derived from the record classes.
-const PreparedRecords& Prepared() {
-  static const PreparedRecords prepared;
-  return prepared;
-}
 
 class ValueWriter final : public ConstFieldVisitor {
  public:
@@ -125,7 +35,7 @@ class ValueWriter final : public ConstFieldVisitor {
  private:
   template <class Enum>
   void WriteEnum(Enum value) {
-    if (libraryId_ == kLibraryId) {
+    if (libraryId_ == kWireLibraryId) {
       writer_.WriteEnum(Prepared().ForEnum(EnumClassOf(value)), static_cast<int32_t>(value));
     } else {
       writer_.WriteEnum(EnumClassOf(value).name, libraryId_, static_cast<int32_t>(value));
@@ -263,7 +173,7 @@ EncodeResult EncodeMessage(const NetMessage& msg) {
   EncodeResult result;
   engine::nrbf::StreamWriter writer(result.bytes);
   const int32_t library = writer.WriteLibrary(kWireLibrary);
-  const PreparedClass* prepared = library == kLibraryId ? Prepared().ForRecord(msg.ClassName()) : nullptr;
+  const PreparedClass* prepared = library == kWireLibraryId ? Prepared().ForRecord(msg.ClassName()) : nullptr;
   if (prepared != nullptr) {
     writer.BeginClass(*prepared);
   } else {
