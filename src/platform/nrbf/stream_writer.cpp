@@ -53,6 +53,8 @@ int32_t StreamWriter::WriteLibrary(std::string_view name) {
     Fail("library name is not valid UTF-8");
     return 0;
   }
+  // Inside an object a library may only precede the record of an object-typed member.
+  if (depth_ > 0 && !Expect(IsReferenceKind, "a library record")) return 0;
   const int32_t id = NextObjectId(false);
   PutByte(static_cast<uint8_t>(RecordType::BinaryLibrary));
   PutInt32(id);
@@ -67,7 +69,15 @@ int32_t StreamWriter::BeginClass(std::string_view className, int32_t libraryId,
     Fail("class " + std::string(className) + " has too many members");
     return 0;
   }
+  if (!IsValidUtf8(className)) {
+    Fail("class name is not valid UTF-8");
+    return 0;
+  }
   for (const MemberInfo& member : members) {
+    if (!IsValidUtf8(member.name)) {
+      Fail("member name is not valid UTF-8");
+      return 0;
+    }
     if (!IsSupportedMemberType(member.type)) {
       Fail("member " + std::string(member.name) + " has a type this writer does not handle");
       return 0;

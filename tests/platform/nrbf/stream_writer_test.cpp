@@ -120,6 +120,7 @@ TEST(StreamWriter, RefusesValuesThatDoNotFitTheMembers) {
       {"invalid UTF-8", [](StreamWriter& w) { w.WriteInt32(1); w.WriteString("\xC3"); }},
       {"stream left open", [](StreamWriter& w) { w.WriteInt32(1); }},
       {"value after the root", [](StreamWriter& w) { w.WriteInt32(1); w.WriteNull(); w.WriteInt32(3); }},
+      {"library where a primitive belongs", [](StreamWriter& w) { w.WriteLibrary("M"); }},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> buffer(256, 0);
