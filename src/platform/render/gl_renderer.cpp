@@ -139,14 +139,13 @@ void GlRenderer::Render(const RenderFrame& frame) {
   s.gl.BindFramebuffer(GL_FRAMEBUFFER, s.targets->sceneFramebuffer());
   s.gl.Viewport(0, 0, width, height);
   s.gl.Disable(GL_SCISSOR_TEST);
-  // Screen parts no camera covers stay black, as on a console split screen.
   s.gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   s.gl.DepthMask(GL_TRUE);
   s.gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   for (size_t slot = 0; slot < cameras.size(); ++slot) draws += s.DrawCamera(frame, slot, cameras[slot]);
   s.gl.Disable(GL_SCISSOR_TEST);
   s.targets->Resolve();
-  draws += s.post->Run(*s.targets, frame.environment, quality.bloom);
+  draws += s.post->Run(*s.targets, cameras, quality.bloom);
   s.gl.BindFramebuffer(GL_FRAMEBUFFER, s.targets->final().framebuffer);
   draws += s.DrawScreenCanvases(frame, cameras, width, height);
   s.gl.Disable(GL_SCISSOR_TEST);

@@ -60,11 +60,17 @@ struct Environment {
   float fogStart = 30.0f;
   float fogEnd = 220.0f;
   float fogDensity = 0.01f;
-  // Scale of the bloom around bright and emissive pixels (0 turns it off).
-  float bloomStrength = 0.6f;
 };
 
 enum class CameraClear : uint8_t { Sky, SolidColor, DepthOnly, Nothing };
+
+// How a camera's picture is finished; quality levels may switch bloom off whatever this says.
+struct PostProcessProfile {
+  float bloomStrength = 0.6f;  // glow around bright and emissive pixels; 0 turns it off
+  float exposure = 1.0f;
+  float saturation = 1.0f;     // 1 leaves colours as they are, 0 is grey
+  float vignette = 0.0f;       // darkening towards the viewport's corners, 0 … 1
+};
 
 struct RenderCamera {
   CameraView view;
@@ -72,6 +78,7 @@ struct RenderCamera {
   int depth = 0;  // lower depths draw first
   CameraClear clear = CameraClear::Sky;
   Color clearColor = Color::Black();
+  PostProcessProfile postProcess;
 };
 
 enum class ParticleBlend : uint8_t { Additive, Alpha };

@@ -83,7 +83,7 @@ ParticleEmitterSettings Sparks(float rate, int burst) {
   s.spreadAngle = burst > 0 ? 180.0f : 50.0f;
   s.gravity = {0.0f, -9.81f, 0.0f};
   s.drag = 0.6f;
-  s.sizeStart = 0.09f, s.sizeEnd = 0.02f;
+  s.sizeStart = 0.05f, s.sizeEnd = 0.015f;
   s.colorStart = {9.0f, 6.0f, 2.5f, 1.0f};
   s.colorMid = {5.0f, 2.2f, 0.5f, 1.0f};
   s.colorEnd = {1.5f, 0.3f, 0.05f, 0.0f};
@@ -233,7 +233,7 @@ void TestArena::AddStatic(RenderFrame& frame) const {
   auto& m = frame.meshes;
   // Far ground beyond the walls, and paving tiles inside them.
   MeshInstance ground = Mesh(PrimitiveShape::Plane, {0.0f, -0.05f, 0.0f}, none, {40.0f, 1.0f, 40.0f},
-                             Matte({0.2f, 0.28f, 0.12f}, 0.05f));
+                             Matte({0.09f, 0.14f, 0.06f}, 0.05f));
   ground.castShadows = false;
   m.push_back(ground);
   constexpr int kTiles = 10;
@@ -242,11 +242,12 @@ void TestArena::AddStatic(RenderFrame& frame) const {
     for (int x = 0; x < kTiles; ++x) {
       const bool dark = (x + z) % 2 == 0;
       const float shade = dark ? 0.16f : 0.2f;
+      const Color tone = dark ? Color{shade * 0.94f, shade, shade * 1.06f} : Color{shade, shade * 0.97f, shade * 0.9f};
       MeshInstance slab = Mesh(PrimitiveShape::Box,
                                {-kArenaHalf + tile * (static_cast<float>(x) + 0.5f), -0.1f,
                                 -kArenaHalf + tile * (static_cast<float>(z) + 0.5f)},
                                none, {tile - 0.12f, 0.2f, tile - 0.12f},
-                               Matte({shade, shade * 0.97f, shade * 0.92f}, 0.35f));
+                               Matte(tone, 0.35f));
       slab.castShadows = false;
       m.push_back(slab);
     }
@@ -355,6 +356,8 @@ RenderCamera TestArena::ChaseCamera(int index, int, int) const {
   camera.view.viewport = QuarterViewport(index, options_.viewports);
   camera.cullingMask = CameraMask(index);
   camera.depth = index;
+  camera.postProcess.saturation = 1.15f;
+  camera.postProcess.vignette = 0.35f;
   return camera;
 }
 

@@ -95,6 +95,7 @@ class GlRendererTest : public ::testing::Test {
     camera.view.viewport = viewport;
     camera.view.nearClip = 0.1f;
     camera.view.farClip = 100.0f;
+    camera.postProcess.bloomStrength = 0.0f;
     return camera;
   }
 
@@ -111,7 +112,6 @@ class GlRendererTest : public ::testing::Test {
   static RenderFrame NoFog() {
     RenderFrame frame;
     frame.environment.fog = FogMode::None;
-    frame.environment.bloomStrength = 0.0f;
     return frame;
   }
 
@@ -249,6 +249,24 @@ TEST_F(GlRendererTest, ViewportRectanglesPlaceEachCameraAndLeaveTheRestBlack) {
   EXPECT_GT(top_right.b, 100);
   EXPECT_LT(top_right.g, 20);
   EXPECT_LT(bottom_right.r + bottom_right.g + bottom_right.b, 10);
+}
+
+TEST_F(GlRendererTest, EachViewportIsFinishedWithItsOwnCamerasProfile) {
+  RenderFrame frame = NoFog();
+  RenderCamera grey = SolidCamera({0.8f, 0.05f, 0.05f}, {0.0f, 0.0f, 0.5f, 1.0f});
+  grey.postProcess.saturation = 0.0f;
+  RenderCamera dark = SolidCamera({0.8f, 0.05f, 0.05f}, {0.5f, 0.0f, 0.5f, 1.0f});
+  dark.postProcess.exposure = 0.25f;
+  frame.cameras = {grey, dark};
+  const Image image = RenderAndRead(frame);
+  const Rgb left = PixelAt(image, kWidth * 0.25f, kHeight * 0.5f);
+  const Rgb right = PixelAt(image, kWidth * 0.75f, kHeight * 0.5f);
+  EXPECT_NEAR(left.r, left.g, 3);
+  EXPECT_NEAR(left.g, left.b, 3);
+  EXPECT_GT(right.r, 60);
+  EXPECT_LT(right.g, 30);
+  frame.cameras[1].postProcess.exposure = 1.0f;
+  EXPECT_GT(PixelAt(RenderAndRead(frame), kWidth * 0.75f, kHeight * 0.5f).r, right.r + 40);
 }
 
 TEST_F(GlRendererTest, ScreenCanvasesDrawOverTheirViewportWithFillAmountAndText) {

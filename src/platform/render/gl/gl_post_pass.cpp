@@ -44,14 +44,16 @@ int GlPostPass::Blur(const GlColorTarget& source, GlColorTarget& via, GlColorTar
   return 2;
 }
 
-int GlPostPass::Run(GlTargets& targets, const Environment& environment, bool bloom) {
+int GlPostPass::Run(GlTargets& targets, const std::vector<GlCameraSetup>& cameras, bool bloom) {
   gl_.Disable(GL_DEPTH_TEST);
   gl_.Disable(GL_BLEND);
   gl_.Disable(GL_CULL_FACE);
   gl_.Disable(GL_SCISSOR_TEST);
   gl_.BindVertexArray(vao_);
   int draws = 0;
-  const bool glow = bloom && environment.bloomStrength > 0.0f;
+  bool glow = false;
+  for (const GlCameraSetup& camera : cameras) glow = glow || camera.camera->postProcess.bloomStrength > 0.0f;
+  glow = glow && bloom;
   if (glow) {
     bright_.Use();
     bright_.Set("uSource", 0);
@@ -67,21 +69,36 @@ int GlPostPass::Run(GlTargets& targets, const Environment& environment, bool blo
     draws += Blur(targets.blurA(), targets.wideB(), targets.wideA(), 1.0f);
     draws += Blur(targets.wideA(), targets.wideB(), targets.wideA(), 2.0f);
   }
+  const GlColorTarget& final = targets.final();
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, final.framebuffer);
+  gl_.Viewport(0, 0, final.width, final.height);
+  // Screen parts no camera covers stay black, as on a console split screen.
+  gl_.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  gl_.Clear(GL_COLOR_BUFFER_BIT);
   composite_.Use();
   composite_.Set("uScene", 0);
   composite_.Set("uBloom", 1);
   composite_.Set("uBloomWide", 2);
-  composite_.Set("uBloomStrength", glow ? environment.bloomStrength : 0.0f);
-  composite_.Set("uExposure", 1.0f);
+  composite_.Set("uScreenSize", static_cast<float>(final.width), static_cast<float>(final.height));
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindTexture(GL_TEXTURE_2D, targets.resolved().texture);
   gl_.ActiveTexture(GL_TEXTURE1);
   gl_.BindTexture(GL_TEXTURE_2D, glow ? targets.blurA().texture : black_);
   gl_.ActiveTexture(GL_TEXTURE2);
   gl_.BindTexture(GL_TEXTURE_2D, glow ? targets.wideA().texture : black_);
-  DrawInto(targets.final());
+  for (const GlCameraSetup& camera : cameras) {
+    const PostProcessProfile& profile = camera.camera->postProcess;
+    const PixelRect& p = camera.pixels;
+    gl_.Viewport(p.x, p.y, p.width, p.height);
+    composite_.Set("uBloomStrength", glow ? profile.bloomStrength : 0.0f);
+    composite_.Set("uExposure", profile.exposure);
+    composite_.Set("uSaturation", profile.saturation);
+    composite_.Set("uVignette", profile.vignette);
+    gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+    ++draws;
+  }
   gl_.ActiveTexture(GL_TEXTURE0);
-  return draws + 1;
+  return draws;
 }
 
 }  // namespace engine

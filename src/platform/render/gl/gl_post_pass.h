@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <vector>
+
+#include "platform/render/gl/gl_frame_setup.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/gl_targets.h"
 #include "platform/render/render_frame.h"
@@ -17,8 +20,8 @@ class GlPostPass {
   GlPostPass& operator=(const GlPostPass&) = delete;
 
   bool Init(std::string* error);
-  // Returns the draw calls.
-  int Run(GlTargets& targets, const Environment& environment, bool bloom);
+  // Finishes each camera's viewport with its own profile; returns the draw calls.
+  int Run(GlTargets& targets, const std::vector<GlCameraSetup>& cameras, bool bloom);
 
  private:
   int Blur(const GlColorTarget& source, GlColorTarget& via, GlColorTarget& destination, float spread);

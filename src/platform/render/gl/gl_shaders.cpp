@@ -299,12 +299,15 @@ void main() {
 )";
 
 const char* const kCompositeFragment = R"(
-in vec2 vUv;
+in vec2 vUv;  // across the camera's viewport
 uniform sampler2D uScene;
 uniform sampler2D uBloom;
 uniform sampler2D uBloomWide;
+uniform vec2 uScreenSize;
 uniform float uBloomStrength;
 uniform float uExposure;
+uniform float uSaturation;
+uniform float uVignette;
 out vec4 fragColor;
 
 vec3 Tonemap(vec3 x) {
@@ -318,9 +321,16 @@ vec3 ToSrgb(vec3 c) {
 }
 
 void main() {
-  vec3 hdr = texture(uScene, vUv).rgb;
-  hdr += (texture(uBloom, vUv).rgb * 0.6 + texture(uBloomWide, vUv).rgb * 0.4) * uBloomStrength;
-  vec3 ldr = ToSrgb(Tonemap(hdr * uExposure));
+  vec2 uv = gl_FragCoord.xy / uScreenSize;
+  vec3 hdr = texture(uScene, uv).rgb;
+  hdr += (texture(uBloom, uv).rgb * 0.6 + texture(uBloomWide, uv).rgb * 0.4) * uBloomStrength;
+  hdr *= uExposure;
+  vec2 centred = vUv - 0.5;
+  hdr *= 1.0 - uVignette * smoothstep(0.2, 0.75, length(centred * vec2(1.0, 0.8)));
+  // Saturation after the curve, so that glowing highlights stay white-hot.
+  vec3 mapped = Tonemap(hdr);
+  float luma = dot(mapped, vec3(0.2126, 0.7152, 0.0722));
+  vec3 ldr = ToSrgb(clamp(mix(vec3(luma), mapped, uSaturation), 0.0, 1.0));
   // Breaks up banding in the sky gradient.
   float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
   fragColor = vec4(ldr + noise / 255.0, 1.0);
