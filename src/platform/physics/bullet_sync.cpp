@@ -37,6 +37,10 @@ bool SamePose(const ShapeGeometry& a, const ShapeGeometry& b) {
   return a.position == b.position && a.rotation == b.rotation;
 }
 
+bool IsCentred(const ShapeGeometry& geometry) {
+  return geometry.position.SqrMagnitude() < 1e-10f && std::fabs(geometry.rotation.w) > 1.0f - 1e-6f;
+}
+
 int DepthOf(const Transform& transform) {
   int depth = 0;
   for (const Transform* t = transform.parent(); t; t = t->parent()) ++depth;
@@ -161,7 +165,8 @@ void BulletWorld::RefreshCollider(ColliderEntry& entry) {
 
   bool excluded = false;
   BodyEntry* owner = FindOwner(*entry.collider, excluded);
-  const ShapeGeometry geometry = ComputeGeometry(*entry.collider, fields, owner);
+  // A body's trigger has a collision object of its own, placed in the world.
+  const ShapeGeometry geometry = ComputeGeometry(*entry.collider, fields, fields.isTrigger ? nullptr : owner);
   const bool rebuild = entry.dirty || !entry.shape || owner != entry.owner || excluded != entry.excluded ||
                        fields.isTrigger != entry.fields.isTrigger || !SameDimensions(geometry, entry.geometry);
   entry.version = version;
@@ -190,6 +195,7 @@ void BulletWorld::Detach(ColliderEntry& entry) {
     entry.object.reset();
   } else if (entry.placement == ColliderEntry::Placement::Child && entry.owner) {
     BodyEntry& owner = *entry.owner;
+    if (owner.direct) RemoveBody(owner);  // it would keep using the shape that goes now
     if (owner.compound) owner.compound->removeChildShape(entry.shape.get());
     std::erase(owner.members, &entry);
     owner.rebuild = true;
@@ -237,6 +243,7 @@ void BulletWorld::UpdateOwnPose(ColliderEntry& entry) {
 
 void BulletWorld::UpdateChildPose(ColliderEntry& entry) {
   BodyEntry& owner = *entry.owner;
+  if (owner.direct && !IsCentred(entry.geometry)) owner.rebuild = true;
   if (owner.rebuild || !owner.compound) return;
   for (int i = 0; i < owner.compound->getNumChildShapes(); ++i) {
     if (owner.compound->getChildShape(i) != entry.shape.get()) continue;
@@ -275,16 +282,24 @@ void BulletWorld::RebuildBody(BodyEntry& entry) {
   const float mass = rb.SafeMass();
 
   std::sort(entry.members.begin(), entry.members.end(), [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
-  entry.compound = std::make_unique<btCompoundShape>();
-  for (ColliderEntry* member : entry.members) {
-    entry.compound->addChildShape(MakeTransform(member->geometry.position, member->geometry.rotation), member->shape.get());
-  }
-  if (!entry.emptyShape) entry.emptyShape = std::make_unique<btEmptyShape>();
   const bool hasShape = !entry.members.empty();
-  btCollisionShape* shape = hasShape ? static_cast<btCollisionShape*>(entry.compound.get()) : entry.emptyShape.get();
+  entry.direct = entry.members.size() == 1 && IsCentred(entry.members.front()->geometry);
+  btCollisionShape* shape = nullptr;
+  if (entry.direct) {
+    shape = entry.members.front()->shape.get();
+  } else if (hasShape) {
+    entry.compound = std::make_unique<btCompoundShape>();
+    for (ColliderEntry* member : entry.members) {
+      entry.compound->addChildShape(MakeTransform(member->geometry.position, member->geometry.rotation), member->shape.get());
+    }
+    shape = entry.compound.get();
+  } else {
+    if (!entry.emptyShape) entry.emptyShape = std::make_unique<btEmptyShape>();
+    shape = entry.emptyShape.get();
+  }
 
   btVector3 inertia(mass, mass, mass);
-  if (hasShape) entry.compound->calculateLocalInertia(mass, inertia);
+  if (hasShape) shape->calculateLocalInertia(mass, inertia);
   btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0.0f : mass, nullptr, shape, kinematic ? btVector3(0, 0, 0) : inertia);
   info.m_startWorldTransform = MakeTransform(rb.transform().position(), rb.transform().rotation());
   entry.body = std::make_unique<btRigidBody>(info);
@@ -298,7 +313,7 @@ void BulletWorld::RebuildBody(BodyEntry& entry) {
   body.setFlags(BT_DISABLE_WORLD_GRAVITY);
   if (rb.continuousCollision && !kinematic && hasShape) {
     btVector3 low, high;
-    entry.compound->getAabb(btTransform::getIdentity(), low, high);
+    shape->getAabb(btTransform::getIdentity(), low, high);
     const btVector3 extent = high - low;
     const float inner = 0.5f * std::min({extent.x(), extent.y(), extent.z()});
     body.setCcdMotionThreshold(inner);

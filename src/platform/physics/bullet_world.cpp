@@ -220,7 +220,8 @@ ColliderEntry* BulletWorld::ColliderAt(const btCollisionObject* object, int chil
   if (!entry) return nullptr;
   if (entry->kind == WorldEntry::Kind::Collider) return static_cast<ColliderEntry*>(entry);
   const btCollisionShape* shape = object->getCollisionShape();
-  if (!shape || !shape->isCompound()) return nullptr;
+  if (!shape) return nullptr;
+  if (!shape->isCompound()) return EntryOfShape(shape);
   const auto* compound = static_cast<const btCompoundShape*>(shape);
   const int children = compound->getNumChildShapes();
   if (children == 0) return nullptr;

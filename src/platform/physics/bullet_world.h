@@ -103,6 +103,9 @@ struct BodyEntry : WorldEntry {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btCollisionShape> emptyShape;
   std::unique_ptr<btRigidBody> body;
+  // A body of one collider centred on it uses that collider's shape itself, which Bullet can
+  // sweep between steps; compounds it cannot.
+  bool direct = false;
   bool rebuild = true;
   bool builtKinematic = false;
   float builtMass = 0.0f;

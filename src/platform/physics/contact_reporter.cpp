@@ -15,9 +15,6 @@
 namespace engine {
 namespace {
 
-// Bullet keeps contact points a little apart from the surface; closer than this, or pushed
-// apart by the solver in this step, they count as touching.
-constexpr float kTouchDistance = 1e-3f;
 
 struct RawContact {
   Vector3 point;
@@ -52,8 +49,11 @@ Vector3 VelocityBeforeStep(const ColliderEntry& entry) {
 
 Rigidbody* BodyOf(const ColliderEntry& entry) { return entry.owner ? entry.owner->rigidbody : nullptr; }
 
-bool Touching(const btManifoldPoint& point) {
-  return point.getDistance() <= kTouchDistance || point.m_appliedImpulse > 0.0f;
+// Bullet keeps a point while the shapes are within a small distance that scales with their
+// size; that margin is what makes touching stable for resting bodies. Points further out
+// come from the sweep of a fast body and count only when the solver acted on them.
+bool Touching(const btPersistentManifold& manifold, const btManifoldPoint& point) {
+  return point.getDistance() <= manifold.getContactBreakingThreshold() || point.m_appliedImpulse > 0.0f;
 }
 
 bool IsTrigger(const WorldEntry* entry) {
@@ -120,11 +120,15 @@ void ContactReporter::Report(btCollisionDispatcher& dispatcher) {
         if (!added && visitor->id < slot->second.second->id) slot->second.second = visitor;
         continue;
       }
-      if (!Touching(point)) continue;
+      if (!Touching(manifold, point)) continue;
       const bool zeroIsLow = collider0->entityId() < collider1->entityId();
       const Vector3 normalOnOne = FromBullet(point.m_normalWorldOnB);
       RawContact contact;
-      contact.point = (FromBullet(point.getPositionWorldOnA()) + FromBullet(point.getPositionWorldOnB())) * 0.5f;
+      // A swept contact of a fast body lies ahead of it: the place it will strike is on the
+      // surface it sweeps into, which Bullet makes the second object.
+      const bool swept = point.getDistance() > manifold.getContactBreakingThreshold();
+      contact.point = swept ? FromBullet(point.getPositionWorldOnB())
+                            : (FromBullet(point.getPositionWorldOnA()) + FromBullet(point.getPositionWorldOnB())) * 0.5f;
       contact.normalTowardsLow = zeroIsLow ? normalOnOne : -normalOnOne;
       contact.low = zeroIsLow ? collider0 : collider1;
       contact.high = zeroIsLow ? collider1 : collider0;
@@ -145,8 +149,9 @@ void ContactReporter::Report(btCollisionDispatcher& dispatcher) {
     nowInside.insert(pair);
     if (inside_.contains(pair)) continue;
     const auto [trigger, visitor] = sides;
-    entries.push_back({&trigger->collider->gameObject(), trigger->collider, visitor->collider});
+    // The entering body hears first: it is the one that picks things up.
     entries.push_back({&visitor->receiver(), visitor->collider, trigger->collider});
+    entries.push_back({&trigger->collider->gameObject(), trigger->collider, visitor->collider});
   }
   // Swapped in before anyone hears of them: a handler that switches a body off makes the
   // world forget its pairs, and that must stick.
