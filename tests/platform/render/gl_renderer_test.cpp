@@ -308,6 +308,11 @@ TEST_F(GlRendererTest, TheFrameFollowsTheWindowSize) {
   EXPECT_EQ(image.width, size.width);
   EXPECT_EQ(image.height, size.height);
   EXPECT_FALSE(window_->DisplayModes().empty());
+  window_->SetFullscreen(true);
+  EXPECT_TRUE(window_->IsFullscreen());
+  window_->SetFullscreen(false);
+  EXPECT_FALSE(window_->IsFullscreen());
+  EXPECT_FALSE(window_->SetResolution({0, 0, 60}, true));
 }
 
 TEST_F(GlRendererTest, EveryQualityLevelRendersTheArena) {
