@@ -1,0 +1,9 @@
+#include "platform/ui/button.h"
+
+namespace engine {
+
+void Button::Press() {
+  if (IsInteractable()) onClick.Invoke();
+}
+
+}  // namespace engine

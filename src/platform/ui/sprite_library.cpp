@@ -1,0 +1,91 @@
+#include "platform/ui/sprite_library.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/core/content/asset_library.h"
+#include "platform/log/log.h"
+#include "platform/ui/sprite_description.h"
+#include "platform/ui/sprite_rasterizer.h"
+
+namespace engine {
+
+int SpriteLibrary::LoadAll(const AssetLibrary& assets, const FontSet* fonts) {
+  const std::filesystem::path folder = assets.root() / "sprites";
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) return 0;
+  std::vector<std::string> names;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+    std::string name = std::filesystem::relative(it->path(), folder, error).replace_extension().generic_string();
+    if (!error) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  int loaded = 0;
+  for (const std::string& name : names) {
+    try {
+      const SpriteDescription description = LoadSpriteDescription(assets, name);
+      Add(name, RasterizeSprite(description, fonts), description.size);
+      ++loaded;
+    } catch (const ContentError& problem) {
+      Log::Error(std::string("Sprite left out: ") + problem.what());
+    }
+  }
+  return loaded;
+}
+
+void SpriteLibrary::Add(const std::string& name, Image pixels, Vector2 size) {
+  auto& entry = entries_[name];
+  if (!entry) entry = std::make_unique<SpriteEntry>();
+  entry->name = name;
+  entry->pixels = std::move(pixels);
+  entry->size = size;
+  if (entry->image != 0) retired_.push_back(entry->image);
+  entry->image = 0;
+  if (std::find(pending_.begin(), pending_.end(), name) == pending_.end()) pending_.push_back(name);
+}
+
+const SpriteEntry* SpriteLibrary::Find(const std::string& name) const {
+  const auto found = entries_.find(name);
+  return found == entries_.end() ? nullptr : found->second.get();
+}
+
+ImageId SpriteLibrary::ImageIdOf(const Sprite& sprite) const {
+  if (!sprite) return 0;
+  if (const SpriteEntry* entry = Find(sprite.name())) return entry->image;
+  if (reportedMissing_.insert(sprite.name()).second) Log::Warning("Sprite \"" + sprite.name() + "\" not found");
+  return 0;
+}
+
+std::vector<std::string> SpriteLibrary::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, entry] : entries_) out.push_back(name);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void SpriteLibrary::UploadPending(const Upload& upload, const Release& release) {
+  if (release) {
+    for (const ImageId id : retired_) release(id);
+  }
+  retired_.clear();
+  for (const std::string& name : pending_) {
+    SpriteEntry& entry = *entries_.at(name);
+    entry.image = upload(entry.pixels);
+  }
+  pending_.clear();
+}
+
+void SpriteLibrary::ReleaseAll(const Release& release) {
+  for (auto& [name, entry] : entries_) {
+    if (entry->image == 0) continue;
+    release(entry->image);
+    entry->image = 0;
+    pending_.push_back(name);
+  }
+  for (const ImageId id : retired_) release(id);
+  retired_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/math/vector3.h"
+#include "platform/render/font.h"
+#include "platform/render/image.h"
+#include "platform/render/render_frame.h"
+#include "platform/ui/sprite.h"
+
+namespace engine {
+
+class AssetLibrary;
+
+// One picture of the library.
+struct SpriteEntry {
+  std::string name;
+  Image pixels;
+  Vector2 size;         // picture units, for aspect and native size
+  ImageId image = 0;    // the renderer's id once uploaded; 0 (plain white) until then
+};
+
+// Every picture the UI can show, by name. The descriptions under sprites/ are rasterised when
+// the library loads; the game may add pictures it makes at run time. The renderer gets them
+// through UploadPending, which hands over each picture not uploaded yet and keeps the id the
+// renderer gives back; draw lists then carry that id.
+class SpriteLibrary {
+ public:
+  using Upload = std::function<ImageId(const Image&)>;
+  using Release = std::function<void(ImageId)>;
+
+  // Rasterises every sprites/**/*.json below the content folder; a bad file is logged and left
+  // out. Returns the number of pictures loaded.
+  int LoadAll(const AssetLibrary& assets, const FontSet* fonts);
+  // Adds or replaces a picture; a replaced one is uploaded again.
+  void Add(const std::string& name, Image pixels, Vector2 size);
+
+  const SpriteEntry* Find(const std::string& name) const;
+  const SpriteEntry* Find(const Sprite& sprite) const { return sprite ? Find(sprite.name()) : nullptr; }
+  // The renderer's id for a sprite: 0 for none; an unknown name is logged once and shows as 0.
+  ImageId ImageIdOf(const Sprite& sprite) const;
+  std::vector<std::string> names() const;
+
+  // Hands every picture that has no renderer id yet to `upload`, after giving the ids of
+  // replaced pictures back to `release`.
+  void UploadPending(const Upload& upload, const Release& release = {});
+  // Gives every uploaded picture back to `release` (before the renderer goes away).
+  void ReleaseAll(const Release& release);
+  bool HasPendingUploads() const { return !pending_.empty(); }
+
+ private:
+  std::unordered_map<std::string, std::unique_ptr<SpriteEntry>> entries_;
+  std::vector<std::string> pending_;
+  std::vector<ImageId> retired_;
+  mutable std::set<std::string, std::less<>> reportedMissing_;
+};
+
+}  // namespace engine
