@@ -61,7 +61,7 @@ struct RaycastHit {
 };
 
 inline constexpr int kIgnoreRaycastLayer = 2;
-inline constexpr LayerMask kAllLayers{0xffffffffu};
+inline constexpr LayerMask kAllLayersMask{0xffffffffu};
 inline constexpr LayerMask kDefaultRaycastLayers{~(1u << kIgnoreRaycastLayer)};
 
 }  // namespace engine

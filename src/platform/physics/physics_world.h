@@ -37,7 +37,7 @@ class PhysicsWorld : public Service {
                LayerMask mask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore);
   // Every collider that touches or lies inside the sphere, each collider of a body on its own,
   // in the order the colliders were created.
-  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask mask = kAllLayers,
+  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask mask = kAllLayersMask,
                                        QueryTriggers triggers = QueryTriggers::Collide);
 
   // Brings the simulation in line with the transforms now; steps and queries do it themselves.

@@ -45,7 +45,7 @@ TEST(PhysicsContent, TemplatesSetTheFieldsAndScaleAppliesToShapes) {
   // The handle sphere sits 2 ahead with radius 0.5; the pole capsule reaches x 1.8 … 2.2.
   ASSERT_TRUE(f.world.Raycast({0, 0, 10}, Vector3::Back(), 100, &hit));
   EXPECT_NEAR(hit.point.z, 2.5f, 1e-4f);
-  ASSERT_TRUE(f.world.Raycast({10, 0, 0}, Vector3::Left(), 100, &hit, kAllLayers, QueryTriggers::Collide));
+  ASSERT_TRUE(f.world.Raycast({10, 0, 0}, Vector3::Left(), 100, &hit, kAllLayersMask, QueryTriggers::Collide));
   EXPECT_NEAR(hit.point.x, 3, 1e-4f);
   EXPECT_EQ(hit.rigidbody, &body);
 }

@@ -54,7 +54,7 @@ TEST_F(Queries, RaycastSkipsWhatItStartsInAndTheIgnoredLayer) {
   RaycastHit hit;
   ASSERT_TRUE(f.world.Raycast({0, 0, 0}, Vector3::Forward(), 100, &hit));
   EXPECT_EQ(hit.gameObject->name(), "Target");
-  ASSERT_TRUE(f.world.Raycast({0, 0, 0}, Vector3::Forward(), 100, &hit, kAllLayers));
+  ASSERT_TRUE(f.world.Raycast({0, 0, 0}, Vector3::Forward(), 100, &hit, kAllLayersMask));
   EXPECT_EQ(hit.gameObject->name(), "Shield");
   LayerMask onlyDefault{1u << 0};
   shell.SetLayer(4);
@@ -94,7 +94,7 @@ TEST_F(Queries, OverlapSphereListsEachColliderOfABodyAndLeavesOutFarOnes) {
   EXPECT_EQ(found[0]->attachedRigidbody(), found[1]->attachedRigidbody());
   (void)far;
 
-  EXPECT_THAT(f.world.OverlapSphere({0, 0, 0}, 4, kAllLayers, QueryTriggers::Ignore),
+  EXPECT_THAT(f.world.OverlapSphere({0, 0, 0}, 4, kAllLayersMask, QueryTriggers::Ignore),
               ElementsAre(&hull, &rotorSphere, edge.GetComponent<Collider>()));
   EXPECT_THAT(f.world.OverlapSphere({0, 0, 0}, 3.8f, LayerMask{0}), IsEmpty());
   // The rotor alone: the sphere reaches it but not the hull.
