@@ -52,7 +52,11 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 // be present with the kind the record declares, and nothing else may be.
 class FieldReader final : public FieldVisitor {
  public:
-  FieldReader(const engine::nrbf::Stream& stream, ObjectView root) : stream_(stream), root_(root) {}
+  // `prepared` is our own layout of the root's class, when there is one.
+  FieldReader(const engine::nrbf::Stream& stream, ObjectView root, const PreparedClass* prepared)
+      : stream_(stream), root_(root), exact_(IsExactly(root, prepared)) {
+    if (exact_) matched_ = root.memberCount();
+  }
 
   const std::string& error() const { return error_; }
 
@@ -107,7 +111,15 @@ class FieldReader final : public FieldVisitor {
 
   // The index of the member `name`, once its declared type has been checked; kNoMember
   // after a failure.
+  // True when the reader recognised the root's class as our own layout: then every member
+  // is the field of the same position, of the same name and type.
+  static bool IsExactly(ObjectView root, const PreparedClass* prepared) {
+    return prepared != nullptr && root.memberCount() == prepared->members().size() && root.memberCount() > 0 &&
+           &root.member(0) == prepared->members().data();
+  }
+
   size_t Find(std::string_view name, BinaryType binary, PrimitiveType primitive) {
+    if (exact_) return fieldIndex_++;
     if (!error_.empty()) return ObjectView::kNoMember;
     const size_t index = root_.FindMember(name, fieldIndex_++);
     if (index == ObjectView::kNoMember) {
@@ -162,6 +174,7 @@ class FieldReader final : public FieldVisitor {
   const engine::nrbf::Stream& stream_;
   ObjectView root_;
   std::bitset<engine::nrbf::kMaxMembers> used_;
+  bool exact_;
   size_t matched_ = 0;
   size_t fieldIndex_ = 0;
   std::string error_;
@@ -212,7 +225,7 @@ DecodeResult Decode(std::span<const uint8_t> buffer) {
   }
   std::unique_ptr<NetMessage> msg = MakeRecord(root.className());
   if (msg == nullptr) return {nullptr, "class " + Quoted(root.className()) + " is no message record"};
-  FieldReader fields(stream, root);
+  FieldReader fields(stream, root, Prepared().ForRecord(root.className()));
   msg->VisitFields(fields);
   fields.CheckNoOtherMembers();
   if (!fields.error().empty()) return {nullptr, fields.error()};

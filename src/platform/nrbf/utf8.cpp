@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace engine::nrbf {
 namespace {
@@ -27,13 +28,19 @@ Lead ReadLead(uint8_t lead) {
 }  // namespace
 
 bool IsValidUtf8(std::string_view text) {
-  // Names and most texts are plain ASCII; one pass that the compiler can vectorise tells.
-  uint8_t any = 0;
-  for (const char c : text) any |= static_cast<uint8_t>(c);
-  if ((any & 0x80) == 0) return true;
-
+  // Names and most texts are plain ASCII: one pass eight bytes at a time tells.
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const size_t size = text.size();
+  uint64_t any = 0;
+  size_t at = 0;
+  for (; size - at >= 8; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + at, 8);
+    any |= word;
+  }
+  for (; at < size; ++at) any |= bytes[at];
+  if ((any & 0x8080808080808080ull) == 0) return true;
+
   size_t i = 0;
   while (i < size) {
     if (bytes[i] < 0x80) {
