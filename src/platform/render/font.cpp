@@ -12,6 +12,8 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
+#include "platform/log/log.h"
+
 namespace engine {
 namespace {
 
@@ -85,6 +87,7 @@ std::string FindFontFile(FontStyle style, std::string* error) {
   candidates.push_back(std::string(kDejaVuDir) + (style == FontStyle::Bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"));
   for (const std::string& path : candidates) {
     if (FileExists(path)) return path;
+    if (&path != &candidates.back()) Log::Warning("Font override " + path + " cannot be read; trying the next font");
   }
   if (error) {
     std::string looked;
