@@ -29,12 +29,20 @@ class Hover : public engine::Component {
  public:
   engine::Rigidbody* body = nullptr;
   engine::Vector3 cruise;
+  bool turnBack = true;
 
  protected:
   void FixedUpdate() override {
     body->AddForce(engine::Vector3{0, 9.81f, 0}, engine::ForceMode::Acceleration);
+    // Steers towards the cruise velocity, level flight included, as the flight model's brakes do.
     body->AddForce((cruise - body->velocity()) * 2.0f, engine::ForceMode::Acceleration);
     body->SetAngularVelocity(engine::Vector3::Zero());
+  }
+
+ public:
+  // Turns back from whatever it hits, so bodies keep flying instead of piling up on walls.
+  void OnCollisionEnter(const engine::Collision&) override {
+    if (turnBack) cruise = -cruise;
   }
 };
 
@@ -57,7 +65,7 @@ struct Arena {
     box.AddComponent<Bump>();
   }
 
-  Arena() {
+  explicit Arena(bool turnBack = true) : turnBack_(turnBack) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     AddStatic({0, -0.5f, 0}, {2 * kArena, 1, 2 * kArena});
     AddStatic({kArena, 10, 0}, {1, 20, 2 * kArena});
@@ -84,14 +92,20 @@ struct Arena {
     Hover& hover = drone.AddComponent<Hover>();
     hover.body = &body;
     hover.cruise = {Uniform(-8, 8), 0, Uniform(-8, 8)};
+    hover.turnBack = turnBack_;
     drone.AddComponent<Bump>();
   }
 
   void Step() { engine.RunFrame(engine.time().fixedDeltaTime()); }
+
+ private:
+  bool turnBack_;
 };
 
+// Argument 1: bodies turn back from what they hit (ordinary flight, a few contacts at a time).
+// Argument 0: they keep pushing, so nearly every body ends up pressed against geometry.
 void BM_PhysicsStep(benchmark::State& state) {
-  Arena arena;
+  Arena arena(state.range(0) != 0);
   for (int i = 0; i < 50; ++i) arena.Step();  // settle, so the pairs and contacts exist
   Bump::count = 0;
   for (auto _ : state) arena.Step();
@@ -99,7 +113,7 @@ void BM_PhysicsStep(benchmark::State& state) {
   state.counters["static"] = kStaticBoxes;
   state.counters["enters_per_step"] = static_cast<double>(Bump::count) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_Raycast(benchmark::State& state) {
   Arena arena;

@@ -67,7 +67,7 @@ bool BulletWorld::Raycast(const Vector3& origin, const Vector3& direction, float
                           LayerMask mask, QueryTriggers triggers) {
   const Vector3 unit = direction.Normalized();
   if (unit == Vector3::Zero() || !(maxDistance > 0.0f)) return false;
-  Sync();
+  SyncMembership();
   const float length = std::min(maxDistance, kLongestRay);
   const btVector3 from = ToBullet(origin);
   const btVector3 to = ToBullet(origin + unit * length);
@@ -104,7 +104,7 @@ bool BulletWorld::Raycast(const Vector3& origin, const Vector3& direction, float
 std::vector<Collider*> BulletWorld::OverlapSphere(const Vector3& center, float radius, LayerMask mask,
                                                   QueryTriggers triggers) {
   if (!(radius >= 0.0f) || !std::isfinite(radius)) return {};
-  Sync();
+  SyncMembership();
   Candidates candidates;
   const btVector3 reach(radius, radius, radius);
   broadphase_->aabbTest(ToBullet(center) - reach, ToBullet(center) + reach, candidates);

@@ -85,6 +85,11 @@ std::unique_ptr<btCollisionShape> BuildShape(const ShapeGeometry& geometry) {
 void BulletWorld::Sync() {
   for (const auto& collider : colliders_) RefreshCollider(*collider);
   for (const auto& body : bodies_) RefreshBody(*body);
+  membershipChanged_ = false;
+}
+
+void BulletWorld::SyncMembership() {
+  if (membershipChanged_) Sync();
 }
 
 ColliderFields BulletWorld::ReadFields(const ColliderEntry& entry) const {

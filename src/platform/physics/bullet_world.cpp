@@ -86,6 +86,7 @@ void BulletWorld::Register(PhysicsWorld& owner, Rigidbody& body) {
   body.world_ = &owner;
   bodies_.push_back(std::move(entry));
   MarkCollidersBelow(body);
+  membershipChanged_ = true;
 }
 
 void BulletWorld::Unregister(Rigidbody& body) {
@@ -103,6 +104,7 @@ void BulletWorld::Unregister(Rigidbody& body) {
   body.entry_ = nullptr;
   body.world_ = nullptr;
   std::erase_if(bodies_, [entry](const auto& b) { return b.get() == entry; });
+  membershipChanged_ = true;
 }
 
 void BulletWorld::Register(PhysicsWorld& owner, Collider& collider) {
@@ -114,6 +116,7 @@ void BulletWorld::Register(PhysicsWorld& owner, Collider& collider) {
   collider.entry_ = entry.get();
   collider.world_ = &owner;
   colliders_.push_back(std::move(entry));
+  membershipChanged_ = true;
 }
 
 void BulletWorld::Unregister(Collider& collider) {
@@ -124,6 +127,7 @@ void BulletWorld::Unregister(Collider& collider) {
   collider.entry_ = nullptr;
   collider.world_ = nullptr;
   std::erase_if(colliders_, [entry](const auto& c) { return c.get() == entry; });
+  membershipChanged_ = true;
 }
 
 void BulletWorld::AdoptExisting(PhysicsWorld& owner, Engine& engine) {

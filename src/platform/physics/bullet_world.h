@@ -137,7 +137,11 @@ class BulletWorld {
   void ReleaseAll();
 
   void Step(float dt);
+  // Everything: membership, shapes and the placements game code gave the transforms.
   void Sync();
+  // Only what was switched on or off since the last step, so a query finds the bodies and
+  // colliders that exist now; placements stay as the last step left them.
+  void SyncMembership();
 
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit* hit, LayerMask mask,
                QueryTriggers triggers);
@@ -185,6 +189,7 @@ class BulletWorld {
   std::vector<std::unique_ptr<BodyEntry>> bodies_;
   std::vector<std::unique_ptr<ColliderEntry>> colliders_;
   ContactReporter reporter_;
+  bool membershipChanged_ = false;
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
 };
 

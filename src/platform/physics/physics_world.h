@@ -30,6 +30,9 @@ class PhysicsWorld : public Service {
 
   void FixedStep(Engine& engine, float stepSeconds) override;
 
+  // Queries see the bodies and colliders enabled now, placed as the last physics step left
+  // them; call SyncTransforms first to include placements changed by game code since.
+
   // The first collider that the ray enters, starting at `origin`. Colliders that contain the
   // origin are not hit.
   bool Raycast(const Vector3& origin, const Vector3& direction,
@@ -40,7 +43,8 @@ class PhysicsWorld : public Service {
   std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask mask = kAllLayersMask,
                                        QueryTriggers triggers = QueryTriggers::Collide);
 
-  // Brings the simulation in line with the transforms now; steps and queries do it themselves.
+  // Brings the simulation in line with the transforms and collider fields now (each step
+  // does this itself).
   void SyncTransforms();
 
  private:

@@ -56,8 +56,10 @@ TEST(PhysicsContent, ShapesFollowChangedFields) {
   SphereCollider& sphere = f.Sphere(ball, 1);
   EXPECT_THAT(f.world.OverlapSphere({1.5f, 0, 0}, 0.4f), ::testing::IsEmpty());
   sphere.radius = 1.2f;
+  f.Steps(1);
   EXPECT_THAT(f.world.OverlapSphere({1.5f, 0, 0}, 0.4f), ElementsAre(&sphere));
   sphere.center = {0, 5, 0};
+  f.world.SyncTransforms();
   EXPECT_THAT(f.world.OverlapSphere({0, 5, 0}, 0.1f), ElementsAre(&sphere));
 }
 

@@ -72,9 +72,13 @@ TEST_F(Queries, RaycastSeesBodiesWhereTheyAreNow) {
   ASSERT_TRUE(f.world.Raycast({0, 50, 0}, Vector3::Down(), 100, &hit));
   EXPECT_NEAR(hit.point.y, y + 0.5f, 1e-4f);
 
-  ball.transform().SetPosition({7, 0, 0});  // moved by game code, not yet stepped
+  // Moved by game code, not yet stepped: queries see it there once the transforms are synced.
+  ball.transform().SetPosition({7, 0, 0});
+  EXPECT_FALSE(f.world.Raycast({7, 50, 0}, Vector3::Down(), 100, &hit));
+  f.world.SyncTransforms();
   ASSERT_TRUE(f.world.Raycast({7, 50, 0}, Vector3::Down(), 100, &hit));
   EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+  EXPECT_FALSE(f.world.Raycast({0, 50, 0}, Vector3::Down(), 100, &hit));
 }
 
 TEST_F(Queries, OverlapSphereListsEachColliderOfABodyAndLeavesOutFarOnes) {
@@ -115,6 +119,7 @@ TEST_F(Queries, CompoundPartsFollowTheirBody) {
 
   // A part moved by game code moves within the body.
   rotor.transform().SetLocalPosition({0, 0, -3});
+  f.world.SyncTransforms();
   EXPECT_THAT(f.world.OverlapSphere(rotor.transform().position(), 0.05f), ElementsAre(&rotorSphere));
 }
 
