@@ -68,7 +68,7 @@ void RegisterGraphics(ComponentRegistry& registry) {
   registry.Register<UiImage>("Image", [](RecordFields<UiImage>& f) {
     AddGraphicFields(f);
     f.Add("sprite", &UiImage::sprite)
-        .Add("type", &UiImage::type)
+        .Add("imageType", &UiImage::type)
         .Add("fillAmount", &UiImage::fillAmount)
         .Add("fillOrigin", &UiImage::fillOrigin)
         .Add("preserveAspect", &UiImage::preserveAspect)

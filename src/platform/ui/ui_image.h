@@ -13,6 +13,7 @@ enum class ImageType { Simple, Filled };
 class UiImage : public Graphic {
  public:
   Sprite sprite;
+  // "imageType" in content files, where "type" names the component.
   ImageType type = ImageType::Simple;
   float fillAmount = 1.0f;
   FillOrigin fillOrigin = FillOrigin::Left;
