@@ -1,0 +1,174 @@
+#include "command_line.h"
+
+#include <charconv>
+#include <functional>
+#include <limits>
+#include <sstream>
+
+namespace app {
+namespace {
+
+bool IsOwnerName(const std::string& name) {
+  static const char* const names[] = {"cpu",       "keyboard-and-joystick", "keyboard",  "joystick1",
+                                      "joystick2", "joystick3",             "joystick4"};
+  for (const char* known : names) {
+    if (name == known) return true;
+  }
+  return false;
+}
+
+template <class Number>
+bool ParseNumber(const std::string& text, Number& out, Number minimum, Number maximum) {
+  Number value{};
+  const char* end = text.data() + text.size();
+  const auto [rest, problem] = std::from_chars(text.data(), end, value);
+  if (problem != std::errc() || rest != end || value < minimum || value > maximum) return false;
+  out = value;
+  return true;
+}
+
+struct OptionSpec {
+  const char* name;
+  const char* argument;  // nullptr for a flag
+  const char* help;
+  std::function<std::string(ProgramOptions&, const std::string&)> apply;
+};
+
+const std::vector<OptionSpec>& Specs() {
+  static const std::vector<OptionSpec> specs = {
+      {"--help", nullptr, "show this help and exit",
+       [](ProgramOptions& o, const std::string&) { return o.help = true, std::string(); }},
+      {"--version", nullptr, "show the version and exit",
+       [](ProgramOptions& o, const std::string&) { return o.version = true, std::string(); }},
+      {"--headless", nullptr, "run without a window or sound, with a fixed frame time",
+       [](ProgramOptions& o, const std::string&) { return o.headless = true, std::string(); }},
+      {"--frames", "N", "run N frames, then exit",
+       [](ProgramOptions& o, const std::string& v) {
+         int frames = 0;
+         if (!ParseNumber(v, frames, 0, std::numeric_limits<int>::max())) return "--frames needs a whole number of frames, got \"" + v + "\"";
+         o.frames = frames;
+         return std::string();
+       }},
+      {"--scene", "NAME", "start in this scene of the scene list instead of the first",
+       [](ProgramOptions& o, const std::string& v) { return o.scene = v, std::string(); }},
+      {"--seed", "N", "seed the random generator (otherwise it is seeded from the clock)",
+       [](ProgramOptions& o, const std::string& v) {
+         uint64_t seed = 0;
+         if (!ParseNumber(v, seed, uint64_t{0}, std::numeric_limits<uint64_t>::max())) return "--seed needs a non-negative whole number, got \"" + v + "\"";
+         o.seed = seed;
+         return std::string();
+       }},
+      {"--map", "NAME", "play a local match on this map",
+       [](ProgramOptions& o, const std::string& v) { return o.map = v, std::string(); }},
+      {"--list-maps", nullptr, "print the names of the maps and exit",
+       [](ProgramOptions& o, const std::string&) { return o.listMaps = true, std::string(); }},
+      {"--players", "1..4", "local players sharing the screen (default 1)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (!ParseNumber(v, o.players, 1, 4)) return "--players needs a number from 1 to 4, got \"" + v + "\"";
+         return std::string();
+       }},
+      {"--owners", "LIST", "who flies slots 1, 2, ...: cpu, keyboard-and-joystick, keyboard, joystick1 ... joystick4",
+       [](ProgramOptions& o, const std::string& v) {
+         o.owners.clear();
+         std::stringstream list(v);
+         for (std::string owner; std::getline(list, owner, ',');) {
+           if (!IsOwnerName(owner)) return "--owners: unknown owner \"" + owner + "\"";
+           o.owners.push_back(owner);
+         }
+         if (o.owners.empty() || o.owners.size() > 4) return std::string("--owners needs one to four owners");
+         return std::string();
+       }},
+      {"--difficulty", "LEVEL", "computer pilots: none, easy, normal, hard or impossible",
+       [](ProgramOptions& o, const std::string& v) {
+         if (v != "none" && v != "easy" && v != "normal" && v != "hard" && v != "impossible") {
+           return "--difficulty needs none, easy, normal, hard or impossible, got \"" + v + "\"";
+         }
+         return o.difficulty = v, std::string();
+       }},
+      {"--gametype", "TYPE", "time (the clock runs down) or lives",
+       [](ProgramOptions& o, const std::string& v) {
+         if (v != "time" && v != "lives") return "--gametype needs time or lives, got \"" + v + "\"";
+         return o.gametype = v, std::string();
+       }},
+      {"--time-limit", "SECONDS", "length of a timed match",
+       [](ProgramOptions& o, const std::string& v) {
+         float seconds = 0;
+         if (!ParseNumber(v, seconds, 1.0f, 86400.0f)) return "--time-limit needs seconds from 1 to 86400, got \"" + v + "\"";
+         o.timeLimit = seconds;
+         return std::string();
+       }},
+      {"--max-seconds", "SECONDS", "end a headless match that has not ended after this much game time (default 3600)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (!ParseNumber(v, o.maxSeconds, 1.0f, 1e7f)) return "--max-seconds needs a positive number of seconds, got \"" + v + "\"";
+         return std::string();
+       }},
+      {"--json", nullptr, "print the results as JSON",
+       [](ProgramOptions& o, const std::string&) { return o.json = true, std::string(); }},
+      {"--config-dir", "DIR", "keep settings in DIR (also: ROTORBRAWL_CONFIG_DIR)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("--config-dir needs a directory");
+         o.configDirectory = v;
+         return std::string();
+       }},
+  };
+  return specs;
+}
+
+const OptionSpec* FindSpec(const std::string& name) {
+  for (const OptionSpec& spec : Specs()) {
+    if (name == spec.name) return &spec;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
+  ParseResult result;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    std::string name = arguments[i];
+    std::string value;
+    bool hasValue = false;
+    if (const size_t equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
+      value = name.substr(equals + 1);
+      name = name.substr(0, equals);
+      hasValue = true;
+    }
+    const OptionSpec* spec = FindSpec(name);
+    if (!spec) {
+      result.error = "unknown option \"" + arguments[i] + "\"";
+      return result;
+    }
+    if (spec->argument && !hasValue) {
+      if (i + 1 >= arguments.size()) {
+        result.error = name + " needs " + spec->argument;
+        return result;
+      }
+      value = arguments[++i];
+    } else if (!spec->argument && hasValue) {
+      result.error = name + " takes no value";
+      return result;
+    }
+    if (std::string problem = spec->apply(result.options, value); !problem.empty()) {
+      result.error = problem;
+      return result;
+    }
+  }
+  if (result.options.headless && !result.options.frames && !result.options.matchRequested() && !result.options.listMaps) {
+    result.error = "--headless needs --frames N or a match (--map NAME)";
+  }
+  return result;
+}
+
+std::string UsageText() {
+  std::ostringstream out;
+  out << "Usage: rotorbrawl [options]\n\nRotorbrawl, an arena combat game for small flying drones.\n\nOptions:\n";
+  for (const OptionSpec& spec : Specs()) {
+    std::string left = std::string("  ") + spec.name + (spec.argument ? std::string(" ") + spec.argument : "");
+    left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
+    out << left << spec.help << '\n';
+  }
+  return out.str();
+}
+
+}  // namespace app

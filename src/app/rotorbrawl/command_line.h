@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ProgramOptions {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  std::optional<uint64_t> seed;
+  std::optional<std::filesystem::path> configDirectory;
+  std::optional<int> frames;
+  std::optional<std::string> scene;
+
+  // A local match, as a menu would set it up.
+  std::optional<std::string> map;
+  int players = 1;
+  std::vector<std::string> owners;  // from slot 1 on
+  std::optional<std::string> difficulty;
+  std::optional<std::string> gametype;
+  std::optional<float> timeLimit;
+  float maxSeconds = 3600.0f;
+  bool json = false;
+  bool listMaps = false;
+
+  bool matchRequested() const { return map.has_value(); }
+};
+
+struct ParseResult {
+  ProgramOptions options;
+  std::string error;  // empty when the command line is good
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& arguments);
+std::string UsageText();
+
+}  // namespace app

@@ -1,0 +1,84 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "frontend/map_object.h"
+#include "game_setup.h"
+#include "headless_match.h"
+#include "match/game_engine.h"
+#include "match_setup.h"
+#include "platform/core/content/asset_library.h"
+#include "platform/core/scene_manager.h"
+#include "platform/random/random.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+
+int Usage(const std::string& problem) {
+  std::cerr << "rotorbrawl: " << problem << "\nTry \"rotorbrawl --help\".\n";
+  return kExitUsage;
+}
+
+int ListMaps(engine::Engine& engine) {
+  for (const game::MapObject& map : game::LoadMapList(engine.assets())) std::cout << map.SceneName << '\n';
+  return 0;
+}
+
+const game::MapObject* FindMap(const std::vector<game::MapObject>& maps, const std::string& name) {
+  for (const game::MapObject& map : maps) {
+    if (map.SceneName == name || map.MapName == name) return &map;
+  }
+  return nullptr;
+}
+
+int RunFrames(engine::Engine& engine, int frames) {
+  for (int i = 0; i < frames && !engine.quitRequested(); ++i) engine.RunFrame(kHeadlessFrameSeconds);
+  return 0;
+}
+
+int StartMatch(engine::Engine& engine, const app::ProgramOptions& options) {
+  const auto maps = game::LoadMapList(engine.assets());
+  const game::MapObject* map = FindMap(maps, *options.map);
+  if (!map) return Usage("unknown map \"" + *options.map + "\" (see --list-maps)");
+  app::ApplyMatchSettings(options);
+  if (!engine.scenes().LoadSceneNow(map->SceneName)) return Usage("cannot load the map \"" + map->SceneName + "\"");
+  if (options.timeLimit && game::GameEngine::Instance) game::GameEngine::Instance->Timer = *options.timeLimit;
+  if (options.headless) return app::RunHeadlessMatch(engine, options, std::cout);
+  return app::RunWindowed(engine, options);
+}
+
+int StartScene(engine::Engine& engine, const app::ProgramOptions& options) {
+  const auto& list = engine.assets().sceneList();
+  const std::string scene = options.scene ? *options.scene : (list.empty() ? std::string() : list.front().name);
+  if (scene.empty() || !engine.scenes().LoadSceneNow(scene)) return Usage("cannot start the scene \"" + scene + "\"");
+  if (options.headless) return RunFrames(engine, *options.frames);
+  return app::RunWindowed(engine, options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const app::ParseResult parsed = app::ParseCommandLine(arguments);
+  if (!parsed.error.empty()) return Usage(parsed.error);
+  const app::ProgramOptions& options = parsed.options;
+  if (options.help) {
+    std::cout << app::UsageText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "rotorbrawl " << ROTORBRAWL_VERSION << '\n';
+    return 0;
+  }
+  if (options.seed) {
+    engine::Random::Shared().Seed(*options.seed);
+  } else {
+    engine::Random::Shared().SeedFromClock();
+  }
+  auto engine = app::CreateEngine(options);
+  if (options.listMaps) return ListMaps(*engine);
+  return options.matchRequested() ? StartMatch(*engine, options) : StartScene(*engine, options);
+}

@@ -1,0 +1,145 @@
+// Damage, death, impact sparks and pickups.
+#include <algorithm>
+
+#include "drones/drone_controller.h"
+#include "match/extensions.h"
+#include "match/game_engine.h"
+#include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_types.h"
+#include "platform/physics/rigidbody.h"
+#include "presentation/cine_camera.h"
+#include "presentation/in_game_ui_manager.h"
+#include "projectiles/object_pool.h"
+
+namespace game {
+namespace {
+
+constexpr float kLeaderTakes = 1.382f;
+constexpr float kSecondTakes = 1.1f;
+constexpr float kLeaderDeals = 0.8f;
+constexpr float kSecondDeals = 0.95f;
+constexpr float kRespawnSeconds = 3.0f;
+constexpr float kSpectatorSwitchSeconds = 0.25f;
+
+int RankOf(const DroneController& drone) {
+  const auto& all = DroneController::allDrones;
+  if (!all.empty() && all[0].get() == &drone) return 0;
+  if (all.size() > 1 && all[1].get() == &drone) return 1;
+  return 2;
+}
+
+ObjectPool* MatchPool() { return GameEngine::Instance ? GameEngine::Instance->pool.get() : nullptr; }
+
+const char* WeaponTrigger(Weapon weapon) {
+  switch (weapon) {
+    case Weapon::Rocket: return "Rocket";
+    case Weapon::Homming: return "Homming";
+    case Weapon::Glove: return "BoxGlove";
+    case Weapon::TeslaCoil: return "TeslaCoil";
+    case Weapon::FlySwatter: return "Flyswatter";
+    case Weapon::Ricochet: return "Ricochet";
+    default: return nullptr;
+  }
+}
+
+void Die(DroneController& victim, float damage, DroneController& sender) {
+  victim.scores.Deaths += 1;
+  victim.SetLives(victim.Lives() - 1);
+  if (&sender == &victim) {
+    victim.scores.SelfKillingDamage += damage;
+  } else {
+    sender.scores.Kills += 1;
+    sender.scores.KillingDamage += damage;
+  }
+  engine::Rigidbody* body = victim.rb.get();
+  if (body) {
+    body->SetVelocity(engine::Vector3::Zero());
+    body->SetAngularVelocity(engine::Vector3::Zero());
+  }
+  if (GameEngine::Instance && (victim.Lives() > 0 || GameEngine::Gametype != Gametype::Lives)) {
+    GameEngine::Instance->Respawn(kRespawnSeconds, victim);
+  }
+  victim.weapon = Weapon::None;
+  victim.BouncyBullets = 0;
+  if (ObjectPool* pool = MatchPool()) {
+    const engine::Vector3 position = body ? body->position() : victim.transform().position();
+    const engine::Quaternion rotation = body ? body->rotation() : victim.transform().rotation();
+    pool->Spawn("Death", position, rotation);
+  }
+  victim.gameObject().SetActive(false);
+  if (InGameUIManager* hud = victim.gui.get()) hud->UpdateWeaponSlot();
+}
+
+}  // namespace
+
+void DroneController::ApplyDamage(DroneController& drone, float ammount, DroneController& sender, bool vibrate) {
+  if (vibrate) drone.Vibrate(1.0f, 1.0f, 0.25f);
+  float d = ammount * GameEngine::DamageMultiplier;
+  const int victimRank = RankOf(drone);
+  if (victimRank == 0) d *= kLeaderTakes;
+  if (victimRank == 1) d *= kSecondTakes;
+  const int senderRank = RankOf(sender);
+  if (senderRank == 0) d *= kLeaderDeals;
+  if (senderRank == 1) d *= kSecondDeals;
+  drone.stats.CurrentHP -= d;
+  if (CineCamera* spectator = CineCamera::Instance; spectator && spectator->target.get() == &drone) {
+    spectator->SwitchIn(kSpectatorSwitchSeconds, sender);
+  }
+  if (drone.owner != Owner::CPU) {
+    if (InGameUIManager* hud = drone.gui.get()) hud->UpdateHPBar();
+  }
+  if (&sender == &drone) {
+    drone.scores.SelfDamage += d;
+  } else {
+    sender.scores.DamageDone += d;
+    drone.scores.DamageReceived += d;
+  }
+  if (drone.stats.CurrentHP > 0.0f) return;
+  Die(drone, d, sender);
+}
+
+void DroneController::OnCollisionEnter(const engine::Collision& collision) {
+  const engine::GameObject* other = collision.gameObject;
+  if (!other || !(other->CompareTag("Terrain") || other->CompareTag("Enviroment") || other->CompareTag("Drone"))) return;
+  ObjectPool* pool = MatchPool();
+  if (!pool) return;
+  for (const engine::ContactPoint& contact : collision.contacts) {
+    pool->Spawn("Impact", contact.point, engine::Quaternion::FromToRotation(engine::Vector3::Up(), contact.normal));
+  }
+}
+
+void DroneController::OnTriggerEnter(engine::Collider& other) {
+  engine::GameObject& box = other.gameObject();
+  GameEngine* match = GameEngine::Instance;
+  bool pickedUp = true;
+  if (box.CompareTag("ItemBox")) {
+    weapon = Extensions::Random(weapons);
+    box.SetActive(false);
+    if (match) match->Reactivate(box, GameEngine::ITEMBOX_RESPAWN);
+    if (gui && owner != Owner::CPU) gui->UpdateWeaponSlot();
+  } else if (box.CompareTag("ItemBox2")) {
+    weapon = Extensions::Random(weapons2);
+    BouncyBullets += 50;
+    box.SetActive(false);
+    if (match) match->Reactivate(box, GameEngine::ITEMBOX2_RESPAWN);
+    if (gui && owner != Owner::CPU) gui->UpdateWeaponSlot();
+  } else if (box.CompareTag("ItemBox3")) {
+    stats.CurrentHP += 50.0f;
+    scores.HealthRecovered += 50.0f - std::max(stats.CurrentHP - stats.MaxHP, 0.0f);
+    BouncyBullets += 75;
+    if (stats.CurrentHP > stats.MaxHP) stats.CurrentHP = stats.MaxHP;
+    if (gui) gui->UpdateHPBar();
+    box.SetActive(false);
+    if (match) match->Reactivate(box, GameEngine::ITEMBOX3_RESPAWN);
+  } else {
+    pickedUp = false;
+  }
+  if (pickedUp) {
+    ++pickupsTaken;
+    if (ObjectPool* pool = MatchPool()) pool->Spawn("pickUp", box.transform().position(), engine::Quaternion::Identity());
+  }
+  if (const char* trigger = WeaponTrigger(weapon)) SetAnimatorTrigger(trigger);
+}
+
+}  // namespace game

@@ -1,0 +1,132 @@
+#include "drones/drone_controller.h"
+
+#include <algorithm>
+
+#include "drones/rotator.h"
+#include "match/game_engine.h"
+#include "platform/audio/scene/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/scene/camera.h"
+#include "platform/render/scene/particle_system.h"
+#include "platform/ui/animator.h"
+#include "presentation/camera_facing_billboard.h"
+#include "presentation/in_game_ui_manager.h"
+
+namespace game {
+
+std::vector<engine::Handle<DroneController>> DroneController::drones;
+std::vector<engine::Handle<DroneController>> DroneController::allDrones;
+const std::array<Weapon, 7> DroneController::weapons = {Weapon::Rocket,    Weapon::Rocket,     Weapon::Homming, Weapon::Glove,
+                                                        Weapon::TeslaCoil, Weapon::FlySwatter, Weapon::Ricochet};
+const std::array<Weapon, 3> DroneController::weapons2 = {Weapon::Homming, Weapon::Glove, Weapon::Ricochet};
+
+namespace {
+
+bool Contains(const std::vector<engine::Handle<DroneController>>& list, const DroneController* drone) {
+  return std::any_of(list.begin(), list.end(), [drone](const auto& h) { return h.get() == drone; });
+}
+
+}  // namespace
+
+void DroneController::Awake() {
+  allDrones.emplace_back(this);
+  SetLives(3);
+}
+
+void DroneController::OnEnable() {
+  drones.emplace_back(this);
+  if (!Contains(allDrones, this)) allDrones.emplace_back(this);
+}
+
+void DroneController::OnDisable() {
+  std::erase_if(drones, [this](const auto& h) { return h.get() == this || !h; });
+}
+
+void DroneController::Start() {
+  rb = GetComponent<engine::Rigidbody>();
+  if (owner == Owner::CPU) {
+    if (HUD) scene().Destroy(*HUD);
+    return;
+  }
+  // On Easy, drones that people fly search more slowly once the computer takes them over at
+  // the end of the match; computer pilots thin their searches by their own rule.
+  if (GameEngine::aidifficulty == AIDifficulty::Easy) aidata.SearchRate *= 0.382f;
+  if (HUD) {
+    HUDRect = HUD;
+    for (const auto& billboard : billboards) {
+      if (billboard) billboard->target = playerCamera;
+    }
+  }
+  if (GameEngine::Gamemode == Gamemode::Singleplayer && EngineSound) EngineSound->volume = 0.0f;
+  if (HUDRect) {
+    engine::Transform& rect = HUDRect->transform();
+    const engine::Vector3 local = rect.localPosition();
+    rect.SetLocalPosition({local.x, local.y, local.z + stats.Range});
+    targetCrosshairPosition.z = 0.0f;
+  }
+}
+
+void DroneController::Update() { StaticUpdate(*this); }
+
+void DroneController::FixedUpdate() { StaticFixedUpdate(*this); }
+
+void DroneController::Vibrate(float, float, float) {}
+
+void DroneController::SetAnimatorTrigger(const std::string& trigger) {
+  if (engine::Animator* animator = anim.get()) animator->SetTrigger(trigger);
+}
+
+void RegisterDroneController(engine::ComponentRegistry& registry) {
+  registry.RegisterRecord<Stats>([](engine::RecordFields<Stats>& f) {
+    f.Add("MaxHP", &Stats::MaxHP)
+        .Add("CurrentHP", &Stats::CurrentHP)
+        .Add("SpreadX", &Stats::SpreadX)
+        .Add("SpreadY", &Stats::SpreadY)
+        .Add("Range", &Stats::Range);
+  });
+  registry.RegisterRecord<ScoreData>([](engine::RecordFields<ScoreData>& f) {
+    f.Add("Kills", &ScoreData::Kills)
+        .Add("Deaths", &ScoreData::Deaths)
+        .Add("DamageDone", &ScoreData::DamageDone)
+        .Add("DamageReceived", &ScoreData::DamageReceived)
+        .Add("SelfDamage", &ScoreData::SelfDamage)
+        .Add("SelfKillingDamage", &ScoreData::SelfKillingDamage)
+        .Add("KillingDamage", &ScoreData::KillingDamage)
+        .Add("HealthRecovered", &ScoreData::HealthRecovered)
+        .Add("TimeAlive", &ScoreData::TimeAlive);
+  });
+  registry.RegisterRecord<AIData>([](engine::RecordFields<AIData>& f) {
+    f.Add("targetPosition", &AIData::targetPosition)
+        .Add("TimeToNextSearch", &AIData::TimeToNextSearch)
+        .Add("SearchRate", &AIData::SearchRate);
+  });
+  registry.Register<DroneController>("DroneController", [](engine::RecordFields<DroneController>& f) {
+    using D = DroneController;
+    f.Add("stats", &D::stats)
+        .Add("rotSpeedX", &D::rotSpeedX)
+        .Add("rotSpeedY", &D::rotSpeedY)
+        .Add("RateOfFire", &D::RateOfFire)
+        .Add("owner", &D::owner)
+        .Add("weapon", &D::weapon)
+        .Add("scores", &D::scores)
+        .Add("MachineGunMuzzle", &D::MachineGunMuzzle)
+        .Add("MainWeaponMuzzle", &D::MainWeaponMuzzle)
+        .Add("Flyswatter", &D::Flyswatter)
+        .Add("Engines", &D::Engines)
+        .Add("HUD", &D::HUD)
+        .Add("Crosshair", &D::Crosshair)
+        .Add("teslaCoilParticles", &D::teslaCoilParticles)
+        .Add("Electrified", &D::Electrified)
+        .Add("EngineSound", &D::EngineSound)
+        .Add("MachineGunSound", &D::MachineGunSound)
+        .Add("Tesla", &D::Tesla)
+        .Add("billboards", &D::billboards)
+        .Add("anim", &D::anim)
+        .Add("BouncyBullets", &D::BouncyBullets)
+        .Add("type", &D::type)
+        .Add("aidata", &D::aidata);
+  });
+}
+
+}  // namespace game

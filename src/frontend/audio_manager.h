@@ -1,0 +1,42 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/audio/mixer_group.h"
+#include "platform/core/component.h"
+#include "platform/core/content/component_registry.h"
+#include "platform/core/handle.h"
+
+namespace engine {
+class AudioSource;
+}
+
+namespace game {
+
+// The named sounds of the whole run, played by name.
+class AudioManager : public engine::Component {
+ public:
+  struct Sound {
+    std::string Name;
+    std::string Clip;
+    engine::MixerGroup mixer = engine::MixerGroup::Effects;
+  };
+
+  static AudioManager* Instance;
+
+  std::vector<Sound> sounds;
+  std::map<std::string, engine::Handle<engine::AudioSource>> sources;
+
+  void Play(const std::string& name);
+  engine::AudioSource* GetAudioSource(const std::string& name) const;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+void RegisterAudioManager(engine::ComponentRegistry& registry);
+
+}  // namespace game

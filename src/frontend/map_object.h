@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class AssetLibrary;
+}
+
+namespace game {
+
+// One playable map: its shown name, its scene in the scene list and its preview picture.
+struct MapObject {
+  std::string MapName;
+  std::string SceneName;
+  std::string Preview;
+};
+
+// The maps of assets/maps.json whose scenes are in the scene list; problems are logged.
+std::vector<MapObject> LoadMapList(const engine::AssetLibrary& assets);
+
+}  // namespace game

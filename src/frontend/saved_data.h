@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class PreferenceStore;
+}
+
+namespace game {
+
+// The player's settings, read and written straight through the preference store on every
+// access. Without a store (some tests and tools) every read gives the default.
+class SavedData {
+ public:
+  // Long enough for any name, short enough that every network record stays within its buffer.
+  static constexpr size_t kMaxPlayerNameLength = 24;
+
+  static void SetStore(engine::PreferenceStore* store) { store_ = store; }
+  static engine::PreferenceStore* store() { return store_; }
+
+  static float MasterVolume();
+  static void SetMasterVolume(float value);
+  static float EffectsVolume();
+  static void SetEffectsVolume(float value);
+  static float MusicVolume();
+  static void SetMusicVolume(float value);
+  static bool UseAccelerometer();
+  static void SetUseAccelerometer(bool value);
+  // Cut to kMaxPlayerNameLength characters when read.
+  static std::string PlayerName();
+  static void SetPlayerName(const std::string& value);
+
+  // The first `kMaxPlayerNameLength` characters (UTF-8 code points) of a name.
+  static std::string LimitPlayerName(const std::string& name);
+
+ private:
+  static engine::PreferenceStore* store_;
+};
+
+}  // namespace game

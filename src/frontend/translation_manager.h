@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/content/component_registry.h"
+
+namespace game {
+
+struct TranslatedString {
+  std::string language;  // the system language's English name, such as "German"
+  std::string text;
+};
+
+// The scene's table of texts by identifier, in the system language where a translation exists.
+class TranslationManager : public engine::Component {
+ public:
+  struct String {
+    std::string id;
+    std::string defaultString;
+    std::vector<TranslatedString> translations;
+  };
+
+  static TranslationManager* Instance;
+
+  std::vector<String> strings;
+
+  // The identifier itself when the table has no such entry.
+  std::string GetString(const std::string& id) const;
+  // %1 takes the first value, %2 the second …, filled from the highest number down.
+  std::string GetString(const std::string& id, const std::vector<std::string>& data) const;
+
+  // The language texts are shown in; from the input devices when the engine has them.
+  std::string systemLanguage() const;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+void RegisterTranslationManager(engine::ComponentRegistry& registry);
+
+}  // namespace game

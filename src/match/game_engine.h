@@ -1,0 +1,155 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "match/enums.h"
+#include "net/messages.h"
+#include "platform/audio/scene/audio_source.h"
+#include "platform/core/component.h"
+#include "platform/core/content/component_registry.h"
+#include "platform/core/handle.h"
+#include "platform/math/color.h"
+#include "platform/ui/sprite.h"
+
+namespace engine {
+class Animator;
+class Camera;
+class Selectable;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class CineCamera;
+class DroneController;
+class InGameUIManager;
+class ObjectPool;
+class SpawnDronesMsg;
+
+// The match controller of a map scene, and the match settings the menus write before a map is
+// loaded (one copy per process).
+class GameEngine : public engine::Component {
+ public:
+  static constexpr float ITEMBOX_RESPAWN = 4.0f;
+  static constexpr float ITEMBOX2_RESPAWN = 40.0f;
+  static constexpr float ITEMBOX3_RESPAWN = 75.0f;
+  static constexpr int DroneCount = 8;
+  static constexpr float FlyswatterDuration = 5.0f;
+
+  static GameEngine* Instance;
+  static game::Gamemode Gamemode;
+  static game::Gametype Gametype;
+  static AIDifficulty aidifficulty;
+  static Drone P1Drone, P2Drone, P3Drone, P4Drone;
+  static Owner P1Owner, P2Owner, P3Owner, P4Owner;
+  static std::vector<engine::Handle<engine::GameObject>> ItemBoxes;
+  static std::vector<engine::Handle<engine::GameObject>> Briefcases;
+  static std::vector<engine::Handle<engine::GameObject>> GoldenBriefcases;
+  static float DamageMultiplier;
+  static std::vector<SpawnDronesMsg> spawnQueue;
+  static const std::array<Drone, 3> Drones;
+
+  static void GametypeRight();
+  static void GametypeLeft();
+  static void AIDifficultyRight();
+  static void AIDifficultyLeft();
+  // Puts the match settings back to the values the program starts with.
+  static void ResetMatchSettings();
+  static void ResetInputDefaults();
+
+  engine::AudioMixerSnapshot DefaultSnapshot{"Default"};
+  engine::AudioMixerSnapshot PausedSnapshot{"Paused"};
+  engine::Handle<ObjectPool> pool;
+  engine::Handle<engine::GameObject> PauseMenu;
+  engine::Handle<engine::Text> Clock;
+  engine::Handle<engine::Animator> guiAnim;
+  engine::Handle<engine::Camera> pcamera1, pcamera2, pcamera3, pcamera4;
+  engine::Handle<InGameUIManager> gui1, gui2, gui3, gui4;
+  engine::Handle<engine::GameObject> Listener;
+  engine::Sprite Bullet, BouncyBullet, Rocket, Homming, Glove, Flyswatter, TeslaCoil, Ricochet;
+  engine::Template BalanceDroneTemplate, FastDroneTemplate, HeavyDroneTemplate;
+  engine::Sprite FastDrone, BalancedDrone, HeavyDrone;
+  engine::Template ResultsTableItemTemplate;
+  engine::Handle<engine::GameObject> ResultsTable;
+  engine::Color firstPlaceColor{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
+  engine::Color secondPlaceColor{0.5f, 0.5f, 0.5f, 1.0f};
+  engine::Color thirdPlaceColor{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
+  engine::Color otherPlaceColor{1.0f, 1.0f, 1.0f, 1.0f};
+  engine::Color CPUColor{1.0f, 0.0f, 0.0f, 1.0f};
+  engine::Color HumanColor{0.0f, 1.0f, 1.0f, 1.0f};
+  engine::Handle<CineCamera> cineCamera;
+  engine::Handle<engine::Selectable> FirstSelected;
+  engine::Handle<engine::Selectable> OptionsButton;
+  engine::Handle<engine::Selectable> ContinueButton;
+  engine::Handle<engine::GameObject> WaitForServer;
+  bool IsPaused = false;
+  bool HasEnded = false;
+  float Timer = 180.0f;
+  float TimeToNextGamestateSync = 0.0f;
+
+  // Weapon mappings.
+  std::string WeaponToString(Weapon weapon) const;
+  engine::GameObject* SpawnWeaponObject(Weapon weapon);
+  const engine::Sprite* WeaponToSprite(Weapon weapon) const;
+
+  // Set-up and the network client's queue.
+  void SpawnFromInstructions();
+
+  // Pause menu and leaving.
+  void TooglePause();
+  void PauseGame();
+  void ResumeGame();
+  void ReturnToMainMenu();
+  void ExitGame();
+
+  // Timed continuations of the match.
+  void Respawn(float seconds, DroneController& drone);
+  void Reactivate(engine::GameObject& object, float when);
+  void TurnOffFlyswatter(DroneController& drone);
+
+  void EndGame();
+
+  // The clock's text and colour for a value of Timer; also raises DamageMultiplier near the end.
+  void ShowClock(float timer);
+  static std::string ClockText(float timer);
+
+  int localPlayerSlots() const { return localPlayerSlots_; }
+
+  // The rows of the results table as they were filled, for the headless runner.
+  struct ResultRow {
+    int place;
+    std::string name;
+    Drone model;
+    long long points;
+    bool human;
+  };
+  const std::vector<ResultRow>& results() const { return results_; }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  void ApplySplitScreenLayout();
+  void SpawnLocalDrones();
+  DroneController* CreateDrone(Drone model, const engine::Vector3& position, const engine::Quaternion& rotation);
+  const engine::Template& TemplateFor(Drone model) const;
+  void RunLivesRule();
+  void RunClock();
+  void SortRegistries();
+  void PlaceListener();
+  void FillResultsTable();
+  std::string ResultsName(const DroneController& drone, bool& human) const;
+
+  int localPlayerSlots_ = 1;
+  std::vector<ResultRow> results_;
+};
+
+void RegisterGameEngine(engine::ComponentRegistry& registry);
+
+}  // namespace game

@@ -1,0 +1,189 @@
+// GameEngine: waking, and the match set-up on its first frame.
+#include "drones/drone_controller.h"
+#include "match/extensions.h"
+#include "match/game_engine.h"
+#include "match/spawn_point.h"
+#include "platform/core/content/asset_library.h"
+#include "platform/core/content/instantiate.h"
+#include "platform/core/engine.h"
+#include "platform/random/random.h"
+#include "platform/render/scene/camera.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "presentation/camera_rig.h"
+#include "presentation/cine_camera.h"
+#include "presentation/in_game_ui_manager.h"
+#include "projectiles/object_pool.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/animator.h"
+
+namespace game {
+namespace {
+
+struct Viewports {
+  int camerasShown;
+  int hudsShown;
+  engine::Rect rects[4];
+};
+
+Viewports LayoutFor(game::Gamemode mode) {
+  const engine::Rect topLeft{0, 0.5f, 0.5f, 0.5f}, topRight{0.5f, 0.5f, 0.5f, 0.5f};
+  const engine::Rect bottomLeft{0, 0, 0.5f, 0.5f}, bottomRight{0.5f, 0, 0.5f, 0.5f};
+  switch (mode) {
+    case Gamemode::FourPlayers: return {4, 4, {topLeft, topRight, bottomLeft, bottomRight}};
+    case Gamemode::ThreePlayers: return {4, 3, {topLeft, topRight, bottomLeft, bottomRight}};
+    case Gamemode::TwoPlayers: return {2, 2, {{0, 0, 0.5f, 1}, {0.5f, 0, 0.5f, 1}, {}, {}}};
+    default: return {1, 1, {{0, 0, 1, 1}, {}, {}, {}}};
+  }
+}
+
+engine::Quaternion RandomYaw() { return engine::Quaternion::Euler(0, engine::Random::Shared().Value() * 360.0f, 0); }
+
+}  // namespace
+
+void GameEngine::Awake() { Instance = this; }
+
+void GameEngine::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void GameEngine::Start() {
+  ResetInputDefaults();
+  auto collect = [this](const char* tag) {
+    std::vector<engine::Handle<engine::GameObject>> found;
+    for (engine::GameObject* object : engine().FindGameObjectsWithTag(tag)) found.emplace_back(object);
+    return found;
+  };
+  ItemBoxes = collect("ItemBox");
+  Briefcases = collect("ItemBox2");
+  GoldenBriefcases = collect("ItemBox3");
+  ApplySplitScreenLayout();
+  SpawnLocalDrones();
+  for (const auto& camera : {pcamera1, pcamera2, pcamera3, pcamera4}) {
+    if (camera) camera->transform().SetParent(nullptr, true);
+  }
+  if (WaitForServer) scene().Destroy(*WaitForServer);
+}
+
+void GameEngine::ApplySplitScreenLayout() {
+  const Viewports layout = LayoutFor(Gamemode);
+  const engine::Handle<engine::Camera> cameras[4] = {pcamera1, pcamera2, pcamera3, pcamera4};
+  const engine::Handle<InGameUIManager> huds[4] = {gui1, gui2, gui3, gui4};
+  for (int i = 0; i < 4; ++i) {
+    if (engine::Camera* camera = cameras[i].get()) {
+      camera->gameObject().SetActive(i < layout.camerasShown);
+      if (i < layout.camerasShown) camera->rect = layout.rects[i];
+    }
+    if (InGameUIManager* hud = huds[i].get()) hud->gameObject().SetActive(i < layout.hudsShown);
+  }
+  localPlayerSlots_ = layout.hudsShown;
+  if (layout.camerasShown == 1 && Clock) {
+    if (auto* rect = Clock->GetComponent<engine::RectTransform>()) {
+      rect->pivot.y = 0;
+      rect->anchorMin.y = 0;
+      rect->anchorMax.y = 0;
+      rect->anchoredPosition = {0, 16};
+    }
+  }
+}
+
+const engine::Template& GameEngine::TemplateFor(Drone model) const {
+  switch (model) {
+    case Drone::Fast: return FastDroneTemplate;
+    case Drone::Heavy: return HeavyDroneTemplate;
+    default: return BalanceDroneTemplate;
+  }
+}
+
+DroneController* GameEngine::CreateDrone(Drone model, const engine::Vector3& position, const engine::Quaternion& rotation) {
+  engine::GameObject* object = engine::Instantiate(TemplateFor(model), scene(), position, rotation);
+  return object ? object->GetComponent<DroneController>() : nullptr;
+}
+
+void GameEngine::SpawnLocalDrones() {
+  const Drone models[4] = {P1Drone, P2Drone, P3Drone, P4Drone};
+  const Owner owners[4] = {P1Owner, P2Owner, P3Owner, P4Owner};
+  const engine::Handle<engine::Camera> cameras[4] = {pcamera1, pcamera2, pcamera3, pcamera4};
+  const engine::Handle<InGameUIManager> huds[4] = {gui1, gui2, gui3, gui4};
+  for (int slot = 0; slot < DroneCount; ++slot) {
+    const Drone randomModel = Extensions::Random(Drones);
+    const bool local = slot < localPlayerSlots_;
+    const Owner owner = local ? owners[slot] : Owner::CPU;
+    if (owner == Owner::CPU && aidifficulty == AIDifficulty::None) continue;
+    const Drone model = local ? models[slot] : randomModel;
+    const engine::Vector3 position = SpawnPoint::RandomPoint();
+    DroneController* drone = CreateDrone(model, position, RandomYaw());
+    if (!drone) continue;
+    drone->owner = owner;
+    drone->type = model;
+    drone->gui = local ? huds[slot] : engine::Handle<InGameUIManager>();
+    const std::string layerName = "HUD" + std::to_string(local ? slot + 1 : 1);
+    const int hudLayer = engine().assets().LayerFromName(layerName);
+    if (drone->HUD && hudLayer >= 0) drone->HUD->SetLayer(hudLayer);
+    if (InGameUIManager* hud = drone->gui.get()) hud->player = drone;
+    drone->playerCamera = local ? cameras[slot] : engine::Handle<engine::Camera>();
+    if (engine::Camera* camera = drone->playerCamera.get()) {
+      if (auto* rig = camera->GetComponent<CameraRig>()) rig->target = drone;
+    }
+  }
+}
+
+}  // namespace game
+
+namespace game {
+
+void RegisterGameEngine(engine::ComponentRegistry& registry) {
+  registry.Register<GameEngine>("GameEngine", [](engine::RecordFields<GameEngine>& f) {
+    using G = GameEngine;
+    f.Add("DefaultSnapshot", &G::DefaultSnapshot)
+        .Add("PausedSnapshot", &G::PausedSnapshot)
+        .Add("pool", &G::pool)
+        .Add("PauseMenu", &G::PauseMenu)
+        .Add("Clock", &G::Clock)
+        .Add("guiAnim", &G::guiAnim)
+        .Add("pcamera1", &G::pcamera1)
+        .Add("pcamera2", &G::pcamera2)
+        .Add("pcamera3", &G::pcamera3)
+        .Add("pcamera4", &G::pcamera4)
+        .Add("gui1", &G::gui1)
+        .Add("gui2", &G::gui2)
+        .Add("gui3", &G::gui3)
+        .Add("gui4", &G::gui4)
+        .Add("Listener", &G::Listener)
+        .Add("Bullet", &G::Bullet)
+        .Add("BouncyBullet", &G::BouncyBullet)
+        .Add("Rocket", &G::Rocket)
+        .Add("Homming", &G::Homming)
+        .Add("Glove", &G::Glove)
+        .Add("Flyswatter", &G::Flyswatter)
+        .Add("TeslaCoil", &G::TeslaCoil)
+        .Add("Ricochet", &G::Ricochet)
+        .Add("BalanceDroneTemplate", &G::BalanceDroneTemplate)
+        .Add("FastDroneTemplate", &G::FastDroneTemplate)
+        .Add("HeavyDroneTemplate", &G::HeavyDroneTemplate)
+        .Add("FastDrone", &G::FastDrone)
+        .Add("BalancedDrone", &G::BalancedDrone)
+        .Add("HeavyDrone", &G::HeavyDrone)
+        .Add("ResultsTableItemTemplate", &G::ResultsTableItemTemplate)
+        .Add("ResultsTable", &G::ResultsTable)
+        .Add("firstPlaceColor", &G::firstPlaceColor)
+        .Add("secondPlaceColor", &G::secondPlaceColor)
+        .Add("thirdPlaceColor", &G::thirdPlaceColor)
+        .Add("otherPlaceColor", &G::otherPlaceColor)
+        .Add("CPUColor", &G::CPUColor)
+        .Add("HumanColor", &G::HumanColor)
+        .Add("cineCamera", &G::cineCamera)
+        .Add("FirstSelected", &G::FirstSelected)
+        .Add("OptionsButton", &G::OptionsButton)
+        .Add("ContinueButton", &G::ContinueButton)
+        .Add("WaitForServer", &G::WaitForServer)
+        .Add("Timer", &G::Timer);
+  });
+  registry.RegisterMethod<GameEngine>("GameEngine", "TooglePause", &GameEngine::TooglePause);
+  registry.RegisterMethod<GameEngine>("GameEngine", "PauseGame", &GameEngine::PauseGame);
+  registry.RegisterMethod<GameEngine>("GameEngine", "ResumeGame", &GameEngine::ResumeGame);
+  registry.RegisterMethod<GameEngine>("GameEngine", "ReturnToMainMenu", &GameEngine::ReturnToMainMenu);
+  registry.RegisterMethod<GameEngine>("GameEngine", "ExitGame", &GameEngine::ExitGame);
+}
+
+}  // namespace game

@@ -1,0 +1,26 @@
+#include "match/spawn_point.h"
+
+#include <algorithm>
+
+#include "match/extensions.h"
+#include "platform/core/game_object.h"
+#include "platform/random/random.h"
+
+namespace game {
+
+std::vector<SpawnPoint*> SpawnPoint::points;
+
+void SpawnPoint::OnEnable() { points.push_back(this); }
+
+void SpawnPoint::OnDisable() { std::erase(points, this); }
+
+engine::Vector3 SpawnPoint::RandomPoint() {
+  const SpawnPoint* point = Extensions::Random(points);
+  return engine::Random::Shared().InsideUnitSphere() * point->Radius + point->transform().position();
+}
+
+void RegisterSpawnPoint(engine::ComponentRegistry& registry) {
+  registry.Register<SpawnPoint>("SpawnPoint", [](engine::RecordFields<SpawnPoint>& f) { f.Add("Radius", &SpawnPoint::Radius); });
+}
+
+}  // namespace game

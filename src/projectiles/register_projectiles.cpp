@@ -1,0 +1,43 @@
+#include "drones/drone_controller.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/scene/particle_system.h"
+#include "projectiles/bullet.h"
+#include "projectiles/explosion.h"
+#include "projectiles/flyswatter.h"
+#include "projectiles/homming.h"
+#include "projectiles/object_pool.h"
+#include "projectiles/weapon_drone_link.h"
+
+namespace game {
+
+void RegisterProjectiles(engine::ComponentRegistry& registry) {
+  RegisterObjectPool(registry);
+  registry.Register<Bullet>("Bullet", [](engine::RecordFields<Bullet>& f) {
+    f.Add("Speed", &Bullet::Speed)
+        .Add("Bounces", &Bullet::Bounces)
+        .Add("Damage", &Bullet::Damage)
+        .Add("LifeTime", &Bullet::LifeTime)
+        .Add("SpawnSplashOnNaturalDeath", &Bullet::SpawnSplashOnNaturalDeath)
+        .Add("SpawnSplashOnBounce", &Bullet::SpawnSplashOnBounce)
+        .Add("DestroyOnDroneCollision", &Bullet::DestroyOnDroneCollision)
+        .Add("Vibrate", &Bullet::Vibrate)
+        .Add("rb", &Bullet::rb)
+        .Add("Splash", &Bullet::Splash)
+        .Add("Particles", &Bullet::Particles);
+  });
+  registry.Register<Explosion>("Explosion", [](engine::RecordFields<Explosion>& f) {
+    f.Add("Radius", &Explosion::Radius).Add("Damage", &Explosion::Damage);
+  });
+  registry.Register<Homming>("Homming", [](engine::RecordFields<Homming>& f) {
+    f.Add("SeekRate", &Homming::SeekRate).Add("Speed", &Homming::Speed).Add("RotSpeed", &Homming::RotSpeed).Add("FOV", &Homming::FOV);
+  });
+  registry.Register<Flyswatter>("Flyswatter", [](engine::RecordFields<Flyswatter>& f) {
+    f.Add("MinAngle", &Flyswatter::MinAngle)
+        .Add("MaxAngle", &Flyswatter::MaxAngle)
+        .Add("Speed", &Flyswatter::Speed)
+        .Add("owner", &Flyswatter::owner);
+  });
+  registry.Register<WeaponDroneLink>("WeaponDroneLink");
+}
+
+}  // namespace game
