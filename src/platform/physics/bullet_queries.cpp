@@ -66,7 +66,7 @@ ShapeGeometry BulletWorld::WorldGeometry(const ColliderEntry& entry) const {
 bool BulletWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit* hit,
                           LayerMask mask, QueryTriggers triggers) {
   const Vector3 unit = direction.Normalized();
-  if (unit == Vector3::Zero() || !(maxDistance > 0.0f)) return false;
+  if (!IsFinite(origin) || !IsFinite(unit) || unit == Vector3::Zero() || !(maxDistance > 0.0f)) return false;
   SyncMembership();
   const float length = std::min(maxDistance, kLongestRay);
   const btVector3 from = ToBullet(origin);
@@ -103,7 +103,7 @@ bool BulletWorld::Raycast(const Vector3& origin, const Vector3& direction, float
 
 std::vector<Collider*> BulletWorld::OverlapSphere(const Vector3& center, float radius, LayerMask mask,
                                                   QueryTriggers triggers) {
-  if (!(radius >= 0.0f) || !std::isfinite(radius)) return {};
+  if (!(radius >= 0.0f) || !std::isfinite(radius) || !IsFinite(center)) return {};
   SyncMembership();
   Candidates candidates;
   const btVector3 reach(radius, radius, radius);

@@ -174,6 +174,14 @@ void BulletWorld::RefreshCollider(ColliderEntry& entry) {
   const ShapeGeometry geometry = ComputeGeometry(*entry.collider, fields, fields.isTrigger ? nullptr : owner);
   const bool rebuild = entry.dirty || !entry.shape || owner != entry.owner || excluded != entry.excluded ||
                        fields.isTrigger != entry.fields.isTrigger || !SameDimensions(geometry, entry.geometry);
+  if (!IsFinite(geometry.position) || !IsFinite(geometry.rotation) || !IsFinite(geometry.halfExtents) ||
+      !std::isfinite(geometry.radius) || !std::isfinite(geometry.halfSegment)) {
+    if (version != entry.version) {
+      Log::Warning("Collider on \"" + entry.collider->gameObject().name() + "\": its placement is not a number; left where it was");
+    }
+    entry.version = version;
+    return;
+  }
   entry.version = version;
   entry.dirty = false;
   if (rebuild) {
@@ -260,13 +268,21 @@ void BulletWorld::UpdateChildPose(ColliderEntry& entry) {
 
 void BulletWorld::RefreshBody(BodyEntry& entry) {
   const Rigidbody& rb = *entry.rigidbody;
+  const uint64_t version = rb.transform().hierarchyVersion();
+  if (!IsFinite(rb.transform().position()) || !IsFinite(rb.transform().rotation())) {
+    if (version != entry.version) {
+      Log::Warning("Rigidbody on \"" + rb.gameObject().name() + "\": its placement is not a number; left where it was");
+    }
+    entry.version = version;
+    return;
+  }
   if (rb.isKinematic != entry.builtKinematic || rb.SafeMass() != entry.builtMass ||
       rb.continuousCollision != entry.builtContinuous) {
     entry.rebuild = true;
   }
   if (entry.rebuild) {
     RebuildBody(entry);
-  } else if (rb.transform().hierarchyVersion() != entry.version) {
+  } else if (version != entry.version) {
     MoveBodyToTransform(entry);
   }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/log/log.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/bullet_materials.h"
 #include "platform/physics/collider.h"
@@ -165,11 +166,17 @@ void BulletWorld::Step(float dt) {
 void BulletWorld::PrepareBody(BodyEntry& entry, float dt) {
   Rigidbody& rb = *entry.rigidbody;
   entry.velocityBeforeStep = rb.velocity_;
-  const Vector3 force = rb.force_ + rb.acceleration_ * rb.SafeMass();
-  const Vector3 torque = rb.torque_;
-  const Vector3 angularAcceleration = rb.angularAcceleration_;
+  Vector3 force = rb.force_ + rb.acceleration_ * rb.SafeMass();
+  Vector3 torque = rb.torque_;
+  Vector3 angularAcceleration = rb.angularAcceleration_;
   rb.force_ = rb.acceleration_ = rb.torque_ = rb.angularAcceleration_ = Vector3::Zero();
   if (!entry.dynamic()) return;
+  if (!IsFinite(rb.velocity_) || !IsFinite(rb.angularVelocity_) || !IsFinite(force) || !IsFinite(torque) ||
+      !IsFinite(angularAcceleration)) {
+    Log::Warning("Rigidbody on \"" + rb.gameObject().name() + "\": velocity or force is not a number; brought to rest");
+    rb.velocity_ = rb.angularVelocity_ = Vector3::Zero();
+    force = torque = angularAcceleration = Vector3::Zero();
+  }
 
   rb.velocity_ *= DragFactor(rb.drag, dt);
   rb.angularVelocity_ = ClampLength(rb.angularVelocity_ * DragFactor(rb.angularDrag, dt), rb.maxAngularVelocity);

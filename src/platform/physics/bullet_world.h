@@ -3,6 +3,7 @@
 // The physics world's inside. Bullet types are only forward-declared here; the .cpp files of
 // this folder are the only ones that include Bullet.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -46,6 +47,13 @@ inline constexpr int kStaticMask = kDynamic | kBodyTrigger;
 inline constexpr int kBodyTriggerMask = kDynamic | kKinematic | kStatic;
 inline constexpr int kStaticTriggerMask = kDynamic | kKinematic;
 }  // namespace filter
+
+// Bullet cannot recover from a non-number reaching it, so placements and velocities are
+// checked before they are handed over.
+inline bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool IsFinite(const Quaternion& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 // What a Bullet collision object stands for; it is the object's user pointer.
 struct WorldEntry {

@@ -79,3 +79,37 @@ TEST(PhysicsContent, UnusableSizesAreReported) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST(PhysicsContent, NonNumbersFromGameCodeAreRefusedWithALogLine) {
+  PhysicsFixture f;
+  GameObject& ball = f.Object("Ball", {0, 0, 0});
+  f.Sphere(ball);
+  Rigidbody& body = f.Body(ball, false);
+  f.Steps(1);
+  std::vector<std::string> lines;
+  const auto previous = Log::SetSink([&lines](LogLevel, std::string_view line) { lines.emplace_back(line); });
+  body.SetVelocity({NAN, 0, 0});
+  f.Steps(1);
+  EXPECT_EQ(body.velocity(), Vector3::Zero());
+  ball.transform().SetPosition({0, NAN, 0});
+  f.Steps(2);
+  ball.transform().SetPosition({0, 3, 0});
+  body.SetVelocity({1, 0, 0});
+  f.Steps(1);
+  Log::SetSink(previous);
+  // The body and its collider each say so once.
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_THAT(lines[0], ::testing::HasSubstr("velocity"));
+  EXPECT_THAT(lines[1], ::testing::HasSubstr("placement"));
+  EXPECT_THAT(lines[2], ::testing::HasSubstr("placement"));
+  EXPECT_NEAR(body.position().x, 0.02f, 1e-5f);
+  EXPECT_NEAR(body.position().y, 3, 1e-5f);
+  RaycastHit hit;
+  EXPECT_TRUE(f.world.Raycast({0, 10, 0}, Vector3::Down(), 20, &hit));
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -43,6 +43,9 @@ TEST_F(Queries, RaycastReturnsTheFirstColliderWithItsObjectAndBody) {
 
   EXPECT_FALSE(f.world.Raycast({0, 0, 0}, Vector3::Forward(), 9.4f, &hit));
   EXPECT_FALSE(f.world.Raycast({0, 0, 0}, Vector3::Back(), 100, &hit));
+  EXPECT_FALSE(f.world.Raycast({0, 0, 0}, Vector3::Zero(), 100, &hit));
+  EXPECT_FALSE(f.world.Raycast({0, NAN, 0}, Vector3::Forward(), 100, &hit));
+  EXPECT_TRUE(f.world.OverlapSphere({NAN, 0, 0}, 100).empty());
 }
 
 TEST_F(Queries, RaycastSkipsWhatItStartsInAndTheIgnoredLayer) {
