@@ -70,7 +70,7 @@ bool SceneManager::Compile(PendingLoad& load) {
 
 void SceneManager::Build(PendingLoad& load) {
   load.scene = std::make_unique<Scene>(engine_, load.entry->name, engine_.assets().BuildIndexOf(load.entry->name));
-  const auto objects = BuildDormant(*load.blueprint, *load.scene, nullptr);
+  const auto objects = BuildDormant(*load.blueprint, *load.scene, nullptr).nodes;
   for (int root : load.blueprint->roots()) load.roots.push_back(objects[root]);
 }
 

@@ -18,7 +18,7 @@ class Events_ : public ::testing::Test {
   std::vector<GameObject*> Build(const char* json) {
     auto blueprint = CompileBlueprint(Json::parse(json), "events.json", BlueprintKind::Scene, fixture.engine.assets(),
                                       fixture.engine.components());
-    auto objects = BuildDormant(*blueprint, scene, nullptr);
+    auto objects = BuildDormant(*blueprint, scene, nullptr).nodes;
     for (int root : blueprint->roots()) scene.MakeLive(*objects[root]);
     return objects;
   }

@@ -111,6 +111,10 @@ TEST_F(SceneLoading, ReferencesAndTemplateInstancesResolveInsideTheirFile) {
   EXPECT_EQ(crateA->transform().position(), Vector3(1, 2, 3));
   EXPECT_EQ(crateA->GetComponent<Linker>()->target.get(), &crateA->transform().GetChild(0)->gameObject());
   EXPECT_EQ(crateB->GetComponent<Linker>()->target.get(), &crateB->transform().GetChild(0)->gameObject());
+  // "instance id/inner id" reaches into a template instance.
+  const Linker* watcher = Named("Lid Watcher")->GetComponent<Linker>();
+  EXPECT_EQ(watcher->target.get(), &crateA->transform().GetChild(0)->gameObject());
+  EXPECT_EQ(watcher->peer.get(), crateA->GetComponent<Recorder>());
   EXPECT_EQ(std::count(Events().begin(), Events().end(), "crate:Awake"), 0) << "Crate B is inactive and has not woken";
 
   // Run-time instances are fresh objects with their own references.

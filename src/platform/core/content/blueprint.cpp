@@ -26,7 +26,7 @@ class BlueprintCompiler {
     if (kind == BlueprintKind::Template && objects->size() != 1) top.Fail("a template holds exactly one root object");
     for (const Json& object : *objects) Flatten(object, -1, "");
     for (size_t i = 0; i < entries_.size(); ++i) CompileNode(i);
-    return std::make_shared<Blueprint>(file_, std::move(nodes_));
+    return std::make_shared<Blueprint>(file_, std::move(nodes_), std::move(references_));
   }
 
  private:
@@ -73,12 +73,24 @@ class BlueprintCompiler {
       if (!name->is_string()) context.Nested("template").Fail("expected the name of a template");
       node.instanceOf = LoadTemplateForField(assets_, name->get<std::string>(), context.Nested("template"));
     }
-    ReferenceTarget target{index, ComponentTypesOf(object, node, context)};
-    if (!node.id.empty()) references_.emplace(node.id, std::move(target));
+    ReferenceTarget target{node.id, ComponentTypesOf(object, node, context)};
+    if (!node.id.empty()) {
+      references_.emplace(node.id, std::move(target));
+      if (node.instanceOf) AddInnerReferences(node.id, *node.instanceOf, context);
+    }
     nodes_.push_back(std::move(node));
     if (const auto children = object.find("children"); children != object.end()) {
       if (!children->is_array()) context.Nested("children").Fail("expected a list of objects");
       for (const Json& child : *children) Flatten(child, index, path);
+    }
+  }
+
+  // An instance with an id lets the file reach the objects inside it by "id/inner id".
+  void AddInnerReferences(const std::string& instanceId, const Blueprint& inner, const FieldContext& context) {
+    for (const auto& [innerId, target] : inner.ids()) {
+      const std::string id = instanceId + "/" + innerId;
+      if (references_.count(id)) context.Nested("id").Fail("the id \"" + id + "\" is used twice");
+      references_.emplace(id, ReferenceTarget{id, target.componentTypes});
     }
   }
 

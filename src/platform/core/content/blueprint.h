@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/content/component_registry.h"
@@ -37,15 +38,19 @@ struct BlueprintNode {
 // A scene or template file, checked and compiled: building objects from it needs no parsing.
 class Blueprint {
  public:
-  Blueprint(std::string file, std::vector<BlueprintNode> nodes) : file_(std::move(file)), nodes_(std::move(nodes)) {}
+  Blueprint(std::string file, std::vector<BlueprintNode> nodes, std::unordered_map<std::string, ReferenceTarget> ids)
+      : file_(std::move(file)), nodes_(std::move(nodes)), ids_(std::move(ids)) {}
 
   const std::string& file() const { return file_; }
   const std::vector<BlueprintNode>& nodes() const { return nodes_; }
   std::vector<int> roots() const;
+  // Every id an outside file may refer to through an instance of this one.
+  const std::unordered_map<std::string, ReferenceTarget>& ids() const { return ids_; }
 
  private:
   std::string file_;
   std::vector<BlueprintNode> nodes_;
+  std::unordered_map<std::string, ReferenceTarget> ids_;
 };
 
 enum class BlueprintKind { Scene, Template };

@@ -54,7 +54,7 @@ CompiledListener CompileListener(const Json& entry, const FieldContext& context,
   const std::string methodName = text.substr(dot + 1);
 
   CompiledListener listener;
-  listener.node = reference.node;
+  listener.id = reference.id;
   for (const ComponentType* type : reference.componentTypes) {
     if (type->name == typeName) listener.type = type;
   }

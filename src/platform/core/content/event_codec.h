@@ -8,7 +8,7 @@
 namespace engine {
 
 struct CompiledListener {
-  int node = -1;
+  std::string id;
   const ComponentType* type = nullptr;
   const ComponentMethod* method = nullptr;
   bool fixedArgument = false;
@@ -40,7 +40,8 @@ struct FieldCodec<Event<Args...>> {
     }
     return [listeners = std::move(listeners)](Event<Args...>& event, InstanceContext& instance) {
       for (const CompiledListener& listener : listeners) {
-        Handle<Component> target = FindComponentOfType(*instance.nodes[listener.node], *listener.type);
+        GameObject* object = instance.Find(listener.id);
+        Handle<Component> target = object ? FindComponentOfType(*object, *listener.type) : nullptr;
         const ComponentMethod* method = listener.method;
         const bool fixed = listener.fixedArgument;
         const EventArgument argument = listener.argument;

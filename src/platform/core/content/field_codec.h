@@ -257,8 +257,8 @@ template <>
 struct FieldCodec<Handle<GameObject>> {
   static Apply<Handle<GameObject>> Compile(const Json& value, const FieldContext& context) {
     if (value.is_null()) return Constant(Handle<GameObject>());
-    const int node = FindReference(value, context).node;
-    return [node](Handle<GameObject>& target, InstanceContext& instance) { target = instance.nodes[node]; };
+    const std::string id = FindReference(value, context).id;
+    return [id](Handle<GameObject>& target, InstanceContext& instance) { target = instance.Find(id); };
   }
 };
 
@@ -272,9 +272,10 @@ struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
     bool found = false;
     for (const ComponentType* type : target.componentTypes) found = found || ComponentTypeIs(*type, isT);
     if (!found) context.Fail("the object \"" + value.get<std::string>() + "\" has no component of the needed type");
-    const int node = target.node;
-    return [node](Handle<T>& handle, InstanceContext& instance) {
-      handle = instance.nodes[node]->template GetComponent<T>();
+    const std::string id = target.id;
+    return [id](Handle<T>& handle, InstanceContext& instance) {
+      GameObject* object = instance.Find(id);
+      handle = object ? object->template GetComponent<T>() : nullptr;
     };
   }
 };

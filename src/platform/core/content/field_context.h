@@ -14,9 +14,10 @@ class ComponentRegistry;
 class GameObject;
 struct ComponentType;
 
-// What a field's value can refer to inside the file being compiled.
+// What a field's value can refer to inside the file being compiled: an object by its id, or
+// an object inside a template instance by "instance id/inner id".
 struct ReferenceTarget {
-  int node = -1;
+  std::string id;
   std::vector<const ComponentType*> componentTypes;
 };
 
@@ -36,9 +37,15 @@ struct FieldContext {
   FieldContext Nested(std::string_view part) const;
 };
 
-// Objects created for one instantiation, by node index; references resolve through it.
+// Objects created for one instantiation by their ids (inner ones of template instances as
+// "instance id/inner id"); references resolve through it.
 struct InstanceContext {
-  std::vector<GameObject*> nodes;
+  std::unordered_map<std::string, GameObject*> ids;
+
+  GameObject* Find(const std::string& id) const {
+    const auto found = ids.find(id);
+    return found == ids.end() ? nullptr : found->second;
+  }
 };
 
 }  // namespace engine

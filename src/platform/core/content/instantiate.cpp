@@ -27,16 +27,22 @@ Component& ComponentFor(const BlueprintComponent& spec, GameObject& object, bool
 
 }  // namespace
 
-std::vector<GameObject*> BuildDormant(const Blueprint& blueprint, Scene& scene, Transform* parent) {
+DormantTree BuildDormant(const Blueprint& blueprint, Scene& scene, Transform* parent) {
   const auto& nodes = blueprint.nodes();
-  std::vector<GameObject*> objects(nodes.size(), nullptr);
+  DormantTree tree;
+  std::vector<GameObject*>& objects = tree.nodes;
+  objects.assign(nodes.size(), nullptr);
   std::vector<std::pair<Component*, const BlueprintComponent*>> pending;
   for (size_t i = 0; i < nodes.size(); ++i) {
     const BlueprintNode& node = nodes[i];
     Transform* nodeParent = node.parent >= 0 ? &objects[node.parent]->transform() : parent;
     GameObject* object;
     if (node.instanceOf) {
-      object = BuildDormant(*node.instanceOf, scene, nodeParent).front();
+      DormantTree inner = BuildDormant(*node.instanceOf, scene, nodeParent);
+      object = inner.nodes.front();
+      if (!node.id.empty()) {
+        for (const auto& [innerId, innerObject] : inner.context.ids) tree.context.ids[node.id + "/" + innerId] = innerObject;
+      }
     } else {
       object = &scene.CreateDormantGameObject(node.name.value_or("GameObject"), nodeParent);
     }
@@ -47,17 +53,17 @@ std::vector<GameObject*> BuildDormant(const Blueprint& blueprint, Scene& scene, 
       pending.emplace_back(&component, &spec);
     }
     objects[i] = object;
+    if (!node.id.empty()) tree.context.ids[node.id] = object;
   }
   // Values last: references may point at any object of the file.
-  InstanceContext instance{objects};
-  for (auto& [component, spec] : pending) spec->apply(*component, instance);
-  return objects;
+  for (auto& [component, spec] : pending) spec->apply(*component, tree.context);
+  return tree;
 }
 
 GameObject* Instantiate(const Template& source, Scene& scene, Transform* parent, std::optional<Vector3> position,
                         std::optional<Quaternion> rotation) {
   if (!source) return nullptr;
-  GameObject* root = BuildDormant(*source.get(), scene, parent).front();
+  GameObject* root = BuildDormant(*source.get(), scene, parent).nodes.front();
   if (position) root->transform().SetPosition(*position);
   if (rotation) root->transform().SetRotation(*rotation);
   scene.MakeLive(*root);

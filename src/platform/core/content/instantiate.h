@@ -16,8 +16,14 @@ GameObject* Instantiate(const Template& source, Scene& scene, Transform* parent 
                         std::optional<Quaternion> rotation = std::nullopt);
 GameObject* Instantiate(const Template& source, Scene& scene, const Vector3& position, const Quaternion& rotation);
 
-// Builds every object of a compiled file without running any hook yet; the result is indexed
-// like the blueprint's nodes. Used by Instantiate and by the scene loader.
-std::vector<GameObject*> BuildDormant(const Blueprint& blueprint, Scene& scene, Transform* parent);
+// The objects of one build: indexed like the blueprint's nodes, and by id.
+struct DormantTree {
+  std::vector<GameObject*> nodes;
+  InstanceContext context;
+};
+
+// Builds every object of a compiled file without running any hook yet. Used by Instantiate and
+// by the scene loader.
+DormantTree BuildDormant(const Blueprint& blueprint, Scene& scene, Transform* parent);
 
 }  // namespace engine
