@@ -176,6 +176,33 @@ TEST_F(Contacts, KinematicBodiesPushDynamicOnes) {
   EXPECT_EQ(paddleLog.collisions[0].other, "Crate");
 }
 
+TEST_F(Contacts, AKinematicChildRidesWithItsBodyAndHitsOnItsOwn) {
+  GameObject& drone = f.Object("Drone", {0, 0, 0});
+  BoxCollider& hull = f.Box(drone);
+  Rigidbody& droneBody = f.Body(drone, false);
+  droneBody.SetVelocity({5, 0, 0});
+  GameObject& swatter = f.Object("Swatter", {1.5f, 0, 0}, &drone.transform());
+  BoxCollider& blade = f.Box(swatter, {0.5f, 2, 2});
+  Rigidbody& swatterBody = f.Body(swatter, false);
+  swatterBody.isKinematic = true;
+  GameObject& crate = f.Object("Crate", {4, 0, 0});
+  f.Box(crate);
+  Rigidbody& crateBody = f.Body(crate, false);
+  ContactLog& swatterLog = f.Log(swatter);
+  ContactLog& droneLog = f.Log(drone);
+
+  f.Steps(40);
+
+  EXPECT_EQ(blade.attachedRigidbody(), &swatterBody);
+  EXPECT_EQ(hull.attachedRigidbody(), &droneBody);
+  EXPECT_NEAR(swatter.transform().position().x - drone.transform().position().x, 1.5f, 1e-4f);
+  ASSERT_THAT(swatterLog.collisions, SizeIs(1));
+  EXPECT_EQ(swatterLog.collisions[0].other, "Crate");
+  EXPECT_EQ(swatterLog.collisions[0].rigidbody, &crateBody);
+  EXPECT_THAT(droneLog.collisions, IsEmpty()) << "the swatter is a body of its own";
+  EXPECT_GT(crateBody.velocity().x, 4.0f);
+}
+
 class Triggers : public ::testing::Test {
  protected:
   PhysicsFixture f;
