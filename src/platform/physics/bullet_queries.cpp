@@ -47,7 +47,9 @@ std::vector<ColliderEntry*> BulletWorld::CollidersOf(const btCollisionObject* ob
 }
 
 bool BulletWorld::Admits(const ColliderEntry& entry, LayerMask mask, QueryTriggers triggers) const {
-  if (entry.placement == ColliderEntry::Placement::None) return false;
+  const bool placed = entry.placement == ColliderEntry::Placement::Own ||
+                     (entry.placement == ColliderEntry::Placement::Child && entry.owner->body);
+  if (!placed) return false;
   if (entry.fields.isTrigger && triggers == QueryTriggers::Ignore) return false;
   return mask.Contains(entry.collider->gameObject().layer());
 }

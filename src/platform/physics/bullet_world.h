@@ -55,6 +55,11 @@ inline bool IsFinite(const Quaternion& q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
+// A collider placed exactly on its body's origin and axes.
+inline bool IsCentred(const ShapeGeometry& geometry) {
+  return geometry.position.SqrMagnitude() < 1e-10f && std::fabs(geometry.rotation.w) > 1.0f - 1e-6f;
+}
+
 // What a Bullet collision object stands for; it is the object's user pointer.
 struct WorldEntry {
   enum class Kind { Body, Collider };

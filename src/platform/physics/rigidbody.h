@@ -23,8 +23,9 @@ class Rigidbody : public Component {
   bool isKinematic = false;
   // Radians per second.
   float maxAngularVelocity = 7.0f;
-  // Sweeps the body's motion between steps when it moves further than its own size, so small
-  // fast bodies do not pass through thin walls.
+  // Sweeps the body's motion within each step when it moves further than half its own size,
+  // so small fast bodies do not pass through thin walls. Applies to bodies made of one
+  // collider centred on the body (projectiles); compound bodies are stepped discretely.
   bool continuousCollision = true;
 
   Vector3 position() const;
