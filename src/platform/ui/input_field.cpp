@@ -62,10 +62,6 @@ void InputField::OnDeselect() {
 
 void InputField::ProcessKeyboard(const InputService& input, double now) {
   if (!focused_) return;
-  if (input.GetKeyDown(KeyCode::Return) || input.GetKeyDown(KeyCode::KeypadEnter) || input.GetKeyDown(KeyCode::Escape)) {
-    DeactivateInputField();
-    return;
-  }
   std::string edited = text_;
   const std::string typed = TypeableText(input.state().typedText);
   if (!typed.empty()) {
@@ -81,6 +77,10 @@ void InputField::ProcessKeyboard(const InputService& input, double now) {
     nextBackspace_ = now + kBackspaceInterval;
   }
   SetText(edited);
+  // Characters typed in the same frame as the key that ends the editing still count.
+  if (input.GetKeyDown(KeyCode::Return) || input.GetKeyDown(KeyCode::KeypadEnter) || input.GetKeyDown(KeyCode::Escape)) {
+    DeactivateInputField();
+  }
 }
 
 void InputField::ShowText() {
