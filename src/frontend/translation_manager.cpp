@@ -1,13 +1,45 @@
 #include "frontend/translation_manager.h"
 
+#include "platform/core/content/asset_library.h"
 #include "platform/core/engine.h"
+#include "platform/log/log.h"
+#include "platform/storage/json.h"
 #include "platform/input/input_service.h"
 
 namespace game {
 
 TranslationManager* TranslationManager::Instance = nullptr;
 
-void TranslationManager::Awake() { Instance = this; }
+void TranslationManager::Awake() {
+  Instance = this;
+  if (!table.empty()) LoadTable();
+}
+
+// strings/<table>.json: {"strings": [{"id": …, "default": …, "translations": {"German": …}}]}
+void TranslationManager::LoadTable() {
+  const std::string file = "strings/" + table + ".json";
+  std::string error;
+  const auto text = engine::AssetLibrary::IsSafeRelativePath(table) ? engine().assets().ReadText(file, &error) : std::nullopt;
+  const auto document = text ? engine::ParseJson(*text, &error) : std::nullopt;
+  if (!document || !document->is_object() || !document->contains("strings") || !(*document)["strings"].is_array()) {
+    engine::Log::Error(file + ": not a string table" + (error.empty() ? "" : " (" + error + ")"));
+    return;
+  }
+  for (const engine::Json& entry : (*document)["strings"]) {
+    if (!entry.is_object() || !entry.value("id", engine::Json()).is_string() ||
+        !entry.value("default", engine::Json()).is_string()) {
+      engine::Log::Error(file + ": every entry needs an \"id\" and a \"default\"");
+      continue;
+    }
+    String loaded{entry["id"].get<std::string>(), entry["default"].get<std::string>(), {}};
+    if (const auto translations = entry.find("translations"); translations != entry.end() && translations->is_object()) {
+      for (const auto& [language, translated] : translations->items()) {
+        if (translated.is_string()) loaded.translations.push_back({language, translated.get<std::string>()});
+      }
+    }
+    strings.push_back(std::move(loaded));
+  }
+}
 
 void TranslationManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
@@ -51,7 +83,7 @@ void RegisterTranslationManager(engine::ComponentRegistry& registry) {
         .Add("translations", &TranslationManager::String::translations);
   });
   registry.Register<TranslationManager>("TranslationManager", [](engine::RecordFields<TranslationManager>& f) {
-    f.Add("strings", &TranslationManager::strings);
+    f.Add("table", &TranslationManager::table).Add("strings", &TranslationManager::strings);
   });
 }
 

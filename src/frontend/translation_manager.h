@@ -24,6 +24,8 @@ class TranslationManager : public engine::Component {
 
   static TranslationManager* Instance;
 
+  // A table under strings/ whose entries come after those of `strings`.
+  std::string table;
   std::vector<String> strings;
 
   // The identifier itself when the table has no such entry.
@@ -36,6 +38,9 @@ class TranslationManager : public engine::Component {
 
  protected:
   void Awake() override;
+
+ private:
+  void LoadTable();
   void OnDestroy() override;
 };
 

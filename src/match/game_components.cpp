@@ -3,6 +3,7 @@
 #include "drones/drone_controller.h"
 #include "drones/rotator.h"
 #include "frontend/audio_manager.h"
+#include "frontend/translatable.h"
 #include "frontend/translation_manager.h"
 #include "match/game_engine.h"
 #include "match/spawn_point.h"
@@ -33,6 +34,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   RegisterPresentation(registry);
   RegisterAudioManager(registry);
   RegisterTranslationManager(registry);
+  RegisterTranslatable(registry);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "drones/drone_records.h"
 #include "match/enums.h"
 #include "net/messages.h"
 #include "platform/audio/scene/audio_source.h"
@@ -124,6 +125,11 @@ class GameEngine : public engine::Component {
     Drone model;
     long long points;
     bool human;
+    ScoreData scores;
+    int lives;
+    int shotsFired;
+    int specialsFired;
+    int pickupsTaken;
   };
   const std::vector<ResultRow>& results() const { return results_; }
 

@@ -2,6 +2,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/scene/particle_system.h"
 #include "projectiles/bullet.h"
+#include "projectiles/effect_lifetime.h"
 #include "projectiles/explosion.h"
 #include "projectiles/flyswatter.h"
 #include "projectiles/homming.h"
@@ -38,6 +39,9 @@ void RegisterProjectiles(engine::ComponentRegistry& registry) {
         .Add("owner", &Flyswatter::owner);
   });
   registry.Register<WeaponDroneLink>("WeaponDroneLink");
+  registry.Register<EffectLifetime>("EffectLifetime", [](engine::RecordFields<EffectLifetime>& f) {
+    f.Add("Duration", &EffectLifetime::Duration);
+  });
 }
 
 }  // namespace game

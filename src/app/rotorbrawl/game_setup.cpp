@@ -18,6 +18,7 @@
 #include "platform/render/scene/mesh_renderer.h"
 #include "platform/render/scene/particle_system.h"
 #include "platform/render/scene/render_service.h"
+#include "platform/render/scene/scene_environment.h"
 #include "platform/storage/config_directory.h"
 #include "platform/ui/register_ui_components.h"
 #include "platform/ui/ui_service.h"
@@ -38,6 +39,7 @@ void RegisterComponents(engine::ComponentRegistry& registry) {
   engine::RegisterCameraComponent(registry);
   engine::RegisterMeshRendererComponent(registry);
   engine::RegisterParticleSystemComponent(registry);
+  engine::RegisterEnvironmentComponent(registry);
   engine::RegisterAudioComponents(registry);
   engine::RegisterUiComponents(registry);
   game::RegisterGameComponents(registry);
@@ -69,7 +71,8 @@ std::unique_ptr<engine::Engine> CreateEngine(const ProgramOptions& options) {
   engine.AddService(std::make_unique<engine::PhysicsWorld>());
   engine.AddService(std::make_unique<engine::RenderService>());
   engine.AddService(std::make_unique<engine::UiService>(engine.assets()));
-  engine.AddService(options.headless ? engine::AudioSystem::CreateSilent() : engine::AudioSystem::CreateWithSound());
+  const bool silent = options.headless || options.listMaps;
+  engine.AddService(silent ? engine::AudioSystem::CreateSilent() : engine::AudioSystem::CreateWithSound());
   RegisterComponents(engine.components());
 
   if (!engine.assets().LoadIndex()) engine::Log::Error("The game's content is incomplete; see the messages above");

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/content/field_codec.h"
+#include "platform/render/render_frame.h"
+
+namespace engine {
+
+// The light, sky and fog of a scene; the first enabled one is drawn.
+class SceneEnvironment : public Component, public Environment {
+ public:
+  const Environment& settings() const { return *this; }
+};
+
+void RegisterEnvironmentComponent(ComponentRegistry& registry);
+
+}  // namespace engine
