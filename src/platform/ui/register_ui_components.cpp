@@ -15,6 +15,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_image.h"
+#include "platform/ui/vertical_layout_group.h"
 #include "platform/ui/virtual_joystick.h"
 
 namespace engine {
@@ -50,6 +51,14 @@ void RegisterLayout(ComponentRegistry& registry) {
         .Add("scaleFactor", &CanvasScaler::scaleFactor)
         .Add("referenceResolution", &CanvasScaler::referenceResolution)
         .Add("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+  });
+  registry.RegisterRecord<RectOffset>([](RecordFields<RectOffset>& f) {
+    f.Add("left", &RectOffset::left).Add("right", &RectOffset::right).Add("top", &RectOffset::top).Add("bottom", &RectOffset::bottom);
+  });
+  registry.Register<VerticalLayoutGroup>("VerticalLayoutGroup", [](RecordFields<VerticalLayoutGroup>& f) {
+    f.Add("padding", &VerticalLayoutGroup::padding)
+        .Add("spacing", &VerticalLayoutGroup::spacing)
+        .Add("childControlWidth", &VerticalLayoutGroup::childControlWidth);
   });
   registry.Register<CanvasGroup>("CanvasGroup", [](RecordFields<CanvasGroup>& f) {
     f.Add("alpha", &CanvasGroup::alpha)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/content/instantiate.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/ui_image.h"
 #include "ui_fixture.h"
@@ -114,6 +115,21 @@ TEST(CanvasLayout, CameraCanvasLiesInTheViewportAndTheHudCanScaleItsReferenceAtR
   EXPECT_FALSE(ui.Get<RectTransform>("HpBar").GetScreenRect());
   frame = ui.DrawFrame({nullptr, camera});
   EXPECT_EQ(frame.screenCanvases.size(), 1u) << "a canvas of a disabled camera is not drawn";
+}
+
+TEST(CanvasLayout, RowsMadeUnderAListStackFromTheTop) {
+  UiFixture ui;
+  ui.render->SetScreenSize(800, 600);
+  Scene& scene = ui.Load("Layout");
+  const Template row = ui.engine.assets().GetTemplate("row");
+  Transform& table = ui.Object("Table").transform();
+  std::vector<GameObject*> rows;
+  for (int i = 0; i < 3; ++i) rows.push_back(Instantiate(row, scene, &table));
+  rows[1]->SetActive(false);  // an inactive row leaves no gap
+  ui.Frames(1);
+  ExpectRect(*rows[0]->GetComponent<RectTransform>()->GetScreenRect(), {205, 410, 390, 30});
+  ExpectRect(*rows[2]->GetComponent<RectTransform>()->GetScreenRect(), {205, 376, 390, 30});
+  ExpectRect(*rows[2]->transform().GetChild(0)->gameObject().GetComponent<RectTransform>()->GetScreenRect(), {205, 376, 40, 30});
 }
 
 }  // namespace
