@@ -3,12 +3,13 @@
 #include <memory>
 
 #include "command_line.h"
-#include "platform/core/engine.h"
+#include "match/game_runtime.h"
 
 namespace app {
 
-// Builds the engine with every platform service and every component type the content uses.
-std::unique_ptr<engine::Engine> CreateEngine(const ProgramOptions& options);
+// The game's runtime for these options: settings in the user's config directory, sound unless
+// the run is headless.
+std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options);
 
 // The game's loop at the pace of the real clock, until the game quits.
 int RunWindowed(engine::Engine& engine, const ProgramOptions& options);

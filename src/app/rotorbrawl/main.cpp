@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
   } else {
     engine::Random::Shared().SeedFromClock();
   }
-  auto engine = app::CreateEngine(options);
-  if (options.listMaps) return ListMaps(*engine);
-  return options.matchRequested() ? StartMatch(*engine, options) : StartScene(*engine, options);
+  auto runtime = app::CreateRuntime(options);
+  engine::Engine& engine = runtime->engine();
+  if (options.listMaps) return ListMaps(engine);
+  return options.matchRequested() ? StartMatch(engine, options) : StartScene(engine, options);
 }

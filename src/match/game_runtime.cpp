@@ -1,0 +1,81 @@
+#include "match/game_runtime.h"
+
+#include "frontend/saved_data.h"
+#include "input/multi_input.h"
+#include "match/game_components.h"
+#include "platform/audio/scene/audio_source.h"
+#include "platform/audio/scene/audio_system.h"
+#include "platform/core/content/asset_library.h"
+#include "platform/core/preferences_service.h"
+#include "platform/input/input_service.h"
+#include "platform/log/log.h"
+#include "platform/physics/physics_registration.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/scene/camera.h"
+#include "platform/render/scene/mesh_renderer.h"
+#include "platform/render/scene/particle_system.h"
+#include "platform/render/scene/render_service.h"
+#include "platform/render/scene/scene_environment.h"
+#include "platform/storage/config_directory.h"
+#include "platform/ui/register_ui_components.h"
+#include "platform/ui/ui_service.h"
+
+namespace game {
+namespace {
+
+void LoadInputAxes(engine::Engine& engine, engine::InputService& input) {
+  std::string error;
+  const auto text = engine.assets().ReadText("input/axes.json", &error);
+  const auto document = text ? engine::ParseJson(*text, &error) : std::nullopt;
+  const auto axes = document ? engine::ParseAxisDefinitions(*document, &error) : std::nullopt;
+  if (!axes) {
+    engine::Log::Error("input/axes.json: " + error);
+    return;
+  }
+  input.SetAxes(*axes);
+}
+
+}  // namespace
+
+void RegisterAllComponents(engine::ComponentRegistry& registry) {
+  engine::RegisterPhysicsComponents(registry);
+  engine::RegisterCameraComponent(registry);
+  engine::RegisterMeshRendererComponent(registry);
+  engine::RegisterParticleSystemComponent(registry);
+  engine::RegisterEnvironmentComponent(registry);
+  engine::RegisterAudioComponents(registry);
+  engine::RegisterUiComponents(registry);
+  RegisterGameComponents(registry);
+}
+
+GameRuntime::GameRuntime(RuntimeOptions options) {
+  engine::EngineOptions engineOptions;
+  engineOptions.assetsDirectory = options.assetsDirectory;
+  engine_ = std::make_unique<engine::Engine>(engineOptions);
+  engine::Engine& engine = *engine_;
+
+  preferences_ = &engine.AddService(options.configDirectory
+                                        ? std::make_unique<engine::PreferencesService>(*options.configDirectory)
+                                        : std::make_unique<engine::PreferencesService>());
+  auto input = options.input ? std::move(options.input) : std::make_unique<engine::NullInputBackend>();
+  input_ = &engine.AddService(std::make_unique<engine::InputService>(std::move(input)));
+  engine.AddService(std::make_unique<engine::PhysicsWorld>());
+  engine.AddService(std::make_unique<engine::RenderService>());
+  engine.AddService(std::make_unique<engine::UiService>(engine.assets()));
+  engine.AddService(options.audio ? std::move(options.audio) : engine::AudioSystem::CreateSilent());
+  RegisterAllComponents(engine.components());
+
+  if (!engine.assets().LoadIndex()) engine::Log::Error("The game's content is incomplete; see the messages above");
+  LoadInputAxes(engine, *input_);
+  SavedData::SetStore(&preferences_->store());
+  MultiInput::SetDevices(input_);
+}
+
+GameRuntime::~GameRuntime() {
+  // The scenes go first, while the settings and devices they use still exist.
+  engine_.reset();
+  MultiInput::SetDevices(nullptr);
+  SavedData::SetStore(nullptr);
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <memory>
+
+#include "platform/audio/scene/audio_system.h"
+#include "platform/core/engine.h"
+#include "platform/input/input_state.h"
+
+namespace engine {
+class InputService;
+class PreferencesService;
+}  // namespace engine
+
+namespace game {
+
+struct RuntimeOptions {
+  std::filesystem::path assetsDirectory;
+  // Where settings are kept; nothing keeps them in memory only.
+  std::optional<std::filesystem::path> configDirectory;
+  // The devices; nothing reads no devices at all.
+  std::unique_ptr<engine::InputBackend> input;
+  // Sound; nothing mixes silently.
+  std::unique_ptr<engine::AudioSystem> audio;
+};
+
+// The engine with every service and component type the game needs, its content index read,
+// and the game's static entry points (settings, bindings) connected to it. Programs add their
+// window and renderer on top.
+class GameRuntime {
+ public:
+  explicit GameRuntime(RuntimeOptions options);
+  ~GameRuntime();
+  GameRuntime(const GameRuntime&) = delete;
+  GameRuntime& operator=(const GameRuntime&) = delete;
+
+  engine::Engine& engine() { return *engine_; }
+  engine::InputService& input() { return *input_; }
+  engine::PreferencesService& preferences() { return *preferences_; }
+
+ private:
+  std::unique_ptr<engine::Engine> engine_;
+  engine::InputService* input_ = nullptr;
+  engine::PreferencesService* preferences_ = nullptr;
+};
+
+// Every component type of the platform and of the game, for scene and template files.
+void RegisterAllComponents(engine::ComponentRegistry& registry);
+
+}  // namespace game
