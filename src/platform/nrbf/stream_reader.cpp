@@ -224,16 +224,19 @@ class StreamReader {
     stream_.objects_.push_back({id, layout, firstValue});
     AddReferent({id, false, {}, index});
     stream_.values_.resize(firstValue + shape.memberCount);
-    for (uint32_t i = 0; i < shape.memberCount && !failed(); ++i) {
-      // Copied: reading the value may grow the member table.
-      const MemberType& declared = stream_.MembersOf(shape)[i].type;
-      if (declared.binary == BinaryType::Primitive) {
-        ReadPrimitive(declared.primitive, stream_.values_[firstValue + i]);
-        continue;
+    uint32_t i = 0;
+    while (i < shape.memberCount && !failed()) {
+      const MemberInfo* members = stream_.MembersOf(shape);
+      ValueView* values = stream_.values_.data() + firstValue;
+      // A run of primitives reads in place: nothing in it can grow the tables.
+      for (; i < shape.memberCount && members[i].type.binary == BinaryType::Primitive; ++i) {
+        ReadPrimitive(members[i].type.primitive, values[i]);
       }
-      const MemberType type = declared;
+      if (i == shape.memberCount) break;
+      const MemberType type = members[i].type;  // a copy: the value may grow the member table
       const ValueView value = ReadObjectValue(type, depth);
       stream_.values_[firstValue + i] = value;
+      ++i;
     }
     return index;
   }
