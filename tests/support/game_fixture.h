@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "drones/drone_controller.h"
+#include "input/input_manager.h"
+#include "input/multi_input.h"
+#include "match/game_engine.h"
+#include "match/game_runtime.h"
+#include "platform/core/scene_manager.h"
+#include "platform/input/scripted_input.h"
+#include "platform/log/log.h"
+#include "platform/random/random.h"
+
+namespace testsupport {
+
+// A whole game on the real content, headless: scripted devices, settings in memory, silent
+// sound. Match settings and the game's registries start from their program-start values.
+class GameFixture {
+ public:
+  GameFixture() {
+    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+    ResetGameStatics();
+    auto scripted = std::make_unique<engine::ScriptedInput>();
+    devices = scripted.get();
+    game::RuntimeOptions options;
+    options.assetsDirectory = ROTORBRAWL_ASSETS_DIR;
+    options.input = std::move(scripted);
+    runtime = std::make_unique<game::GameRuntime>(std::move(options));
+    engine::Random::Shared().Seed(1234);
+  }
+  ~GameFixture() {
+    runtime.reset();
+    ResetGameStatics();
+  }
+
+  static void ResetGameStatics() {
+    game::GameEngine::ResetMatchSettings();
+    game::DroneController::allDrones.clear();
+    game::DroneController::drones.clear();
+    game::GameEngine::ItemBoxes.clear();
+    game::GameEngine::Briefcases.clear();
+    game::GameEngine::GoldenBriefcases.clear();
+    game::GameEngine::spawnQueue.clear();
+    game::MultiInput::Reset();
+    game::InputManager::Reset();
+  }
+
+  engine::Engine& engine() { return runtime->engine(); }
+  game::GameEngine& match() { return *game::GameEngine::Instance; }
+
+  // Loads a map and runs its first frame (the match set-up).
+  game::GameEngine& StartMatch(const std::string& map = "Arena") {
+    if (!engine().scenes().LoadSceneNow(map) || !game::GameEngine::Instance) throw std::runtime_error("no map " + map);
+    Frames(1);
+    return match();
+  }
+
+  void Frames(int count, float seconds = 1.0f / 60.0f) {
+    for (int i = 0; i < count; ++i) engine().RunFrame(seconds);
+  }
+  // Runs frames until `seconds` of game time have passed.
+  void Seconds(float seconds, float frame = 1.0f / 60.0f) { Frames(static_cast<int>(seconds / frame + 0.5f), frame); }
+
+  std::vector<game::DroneController*> Drones() const {
+    std::vector<game::DroneController*> all;
+    for (const auto& drone : game::DroneController::allDrones) {
+      if (drone) all.push_back(drone.get());
+    }
+    return all;
+  }
+
+  engine::ScriptedInput* devices = nullptr;
+  std::unique_ptr<game::GameRuntime> runtime;
+};
+
+}  // namespace testsupport
