@@ -15,6 +15,7 @@ namespace game {
 namespace {
 
 constexpr float kLineOfFire = 500.0f;
+constexpr float kBeyondTarget = 2.0f;
 constexpr float kCloseWeaponRange = 9.888f;
 constexpr float kSwatterRange = 2.0f;
 constexpr float kEasySearchChance = 0.382f;
@@ -142,7 +143,10 @@ void DroneController::LookForTarget(DroneController& drone) {
     if (engine::Angle(forward, v) > AimFOV) continue;
     const float distance = engine::Distance(position, target);
     engine::RaycastHit hit;
-    if (!world || !world->Raycast(from, v.Normalized(), kLineOfFire, &hit)) continue;
+    // The first hit on the way to the candidate decides; the rest of the 500 units cannot
+    // change it, so the ray stops just beyond the candidate.
+    const float length = std::fmin(kLineOfFire, v.Magnitude() + kBeyondTarget);
+    if (!world || !world->Raycast(from, v.Normalized(), length, &hit)) continue;
     if (!hit.gameObject || !hit.gameObject->CompareTag("Drone")) continue;
     const engine::GameObject* hitDrone = hit.rigidbody ? &hit.rigidbody->gameObject() : hit.gameObject;
     if (hitDrone == &drone.gameObject() || hit.gameObject == &drone.gameObject()) continue;

@@ -62,7 +62,7 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
   engine.AddService(std::make_unique<engine::PhysicsWorld>());
   engine.AddService(std::make_unique<engine::RenderService>());
   engine.AddService(std::make_unique<engine::UiService>(engine.assets()));
-  engine.AddService(options.audio ? std::move(options.audio) : engine::AudioSystem::CreateSilent());
+  if (options.audio) engine.AddService(std::move(options.audio));
   RegisterAllComponents(engine.components());
 
   if (!engine.assets().LoadIndex()) engine::Log::Error("The game's content is incomplete; see the messages above");

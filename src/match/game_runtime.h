@@ -21,7 +21,7 @@ struct RuntimeOptions {
   std::optional<std::filesystem::path> configDirectory;
   // The devices; nothing reads no devices at all.
   std::unique_ptr<engine::InputBackend> input;
-  // Sound; nothing mixes silently.
+  // Sound; nothing means no sound at all (the sound sources then do nothing).
   std::unique_ptr<engine::AudioSystem> audio;
 };
 

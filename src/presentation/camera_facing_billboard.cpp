@@ -11,7 +11,8 @@ void CameraFacingBillboard::Start() {
 
 void CameraFacingBillboard::LateUpdate() {
   const engine::Camera* camera = target.get();
-  if (!camera) return;
+  // A camera that draws nothing has nobody to face.
+  if (!camera || !camera->isActiveAndEnabled()) return;
   const engine::Transform& view = camera->transform();
   transform().LookAt(transform().position() + view.forward(), view.up());
 }

@@ -23,8 +23,7 @@ std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options) 
   game::RuntimeOptions runtime;
   runtime.assetsDirectory = AssetsDirectory();
   runtime.configDirectory = engine::ResolveConfigDirectory(options.configDirectory);
-  const bool silent = options.headless || options.listMaps;
-  runtime.audio = silent ? engine::AudioSystem::CreateSilent() : engine::AudioSystem::CreateWithSound();
+  if (!options.headless && !options.listMaps) runtime.audio = engine::AudioSystem::CreateWithSound();
   return std::make_unique<game::GameRuntime>(std::move(runtime));
 }
 

@@ -34,11 +34,21 @@ void Component::SyncEnableState() {
   const bool shouldBeEnabled = objectActive && enabled_;
   if (shouldBeEnabled == enableState_) return;
   enableState_ = shouldBeEnabled;
+  owner_->scene().OnEnableStateChanged(*this);
   if (shouldBeEnabled) {
     OnEnable();
   } else {
     OnDisable();
   }
+}
+
+void Component::Update() { MarkHookUnused(Scene::kUpdateHook); }
+void Component::LateUpdate() { MarkHookUnused(Scene::kLateUpdateHook); }
+void Component::FixedUpdate() { MarkHookUnused(Scene::kFixedUpdateHook); }
+
+void Component::MarkHookUnused(uint8_t hookBit) {
+  unusedHooks_ |= hookBit;
+  owner_->scene().OnEnableStateChanged(*this);
 }
 
 void Component::RunStart() {
@@ -49,6 +59,7 @@ void Component::RunStart() {
 void Component::RunDestroy() {
   if (enableState_) {
     enableState_ = false;
+    owner_->scene().OnEnableStateChanged(*this);
     OnDisable();
   }
   engine().scheduler().CancelAllOf(*this);

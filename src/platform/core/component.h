@@ -60,9 +60,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void FixedUpdate() {}
+  // Components that do not override these are left out of the per-frame walks after the
+  // first call.
+  virtual void Update();
+  virtual void LateUpdate();
+  virtual void FixedUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -77,7 +79,13 @@ class Component : public Object {
   void RunStart();
   void RunDestroy();
 
+  // The per-frame hooks this component's type leaves empty, as bits of Scene::HookBit.
+  void MarkHookUnused(uint8_t hookBit);
+
   GameObject* owner_ = nullptr;
+  uint8_t unusedHooks_ = 0;
+  // Where the scene keeps this component in its per-frame list.
+  size_t sceneIndex_ = static_cast<size_t>(-1);
   bool enabled_ = true;
   bool awake_ = false;
   bool enableState_ = false;

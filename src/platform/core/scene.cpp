@@ -32,7 +32,50 @@ void Scene::MakeLive(GameObject& root) {
   for (Transform* child : children) MakeLive(child->gameObject());
 }
 
-void Scene::RegisterComponent(Component& component) { components_.push_back(&component); }
+void Scene::RegisterComponent(Component& component) {
+  component.sceneIndex_ = components_.size();
+  components_.push_back(&component);
+  runnable_.push_back(0);
+  for (auto& words : hookWords_) words.resize((components_.size() + 63) / 64, 0);
+}
+
+void Scene::SetHookBits(size_t index, uint8_t hooks) {
+  runnable_[index] = hooks;
+  const uint64_t bit = uint64_t{1} << (index % 64);
+  for (uint8_t hook : {kUpdateHook, kLateUpdateHook, kFixedUpdateHook}) {
+    uint64_t& word = hookWords_[HookSlot(hook)][index / 64];
+    word = (hooks & hook) ? (word | bit) : (word & ~bit);
+  }
+}
+
+void Scene::SetRunnable(const Component& component, bool runnable) {
+  if (component.sceneIndex_ < runnable_.size() && components_[component.sceneIndex_] == &component) {
+    const uint8_t all = kUpdateHook | kLateUpdateHook | kFixedUpdateHook;
+    SetHookBits(component.sceneIndex_, runnable ? static_cast<uint8_t>(all & ~component.unusedHooks_) : 0);
+  }
+}
+
+void Scene::OnEnableStateChanged(Component& component) {
+  const bool runs = component.enableState_ && !component.destroyPending_;
+  SetRunnable(component, runs);
+  if (runs && !component.started_) waitingForStart_.push_back(&component);
+}
+
+void Scene::CompactComponents() {
+  size_t kept = 0;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* component = components_[i];
+    if (!component || component->lifeToken().expired()) continue;
+    component->sceneIndex_ = kept;
+    components_[kept] = component;
+    runnable_[kept] = runnable_[i];
+    ++kept;
+  }
+  components_.resize(kept);
+  runnable_.resize(kept);
+  for (auto& words : hookWords_) words.assign((kept + 63) / 64, 0);
+  for (size_t i = 0; i < kept; ++i) SetHookBits(i, runnable_[i]);
+}
 
 std::vector<GameObject*> Scene::rootObjects() const {
   std::vector<GameObject*> roots;
@@ -44,6 +87,7 @@ std::vector<GameObject*> Scene::rootObjects() const {
 
 void Scene::MarkTreeForDestruction(GameObject& object) {
   object.destroyPending_ = true;
+  for (const auto& component : object.components_) SetRunnable(*component, false);
   for (Transform* child : object.transform().children()) MarkTreeForDestruction(child->gameObject());
 }
 
@@ -60,46 +104,50 @@ void Scene::Destroy(Component& component) {
   pendingComponentDestruction_.push_back(&component);
   // Marked only after the list holds it, so GetComponent stops finding it at once.
   component.destroyPending_ = true;
+  SetRunnable(component, false);
 }
 
 template <class Hook>
-void Scene::ForEachRunnable(Hook hook) {
+void Scene::ForEachRunnable(uint8_t hookBit, Hook hook) {
   // By index and up to the size at the start: components added by a hook wait for the next
   // frame, and none is removed before the end of the frame.
   const size_t count = components_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* component = components_[i];
-    if (component && component->enableState_ && !component->destroyPending_ &&
-        !component->gameObject().destroyPending()) {
-      hook(*component);
+  const std::vector<uint64_t>& words = hookWords_[HookSlot(hookBit)];
+  for (size_t w = 0; w * 64 < count; ++w) {
+    for (uint64_t pending = words[w]; pending != 0; pending &= pending - 1) {
+      const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(pending));
+      // Checked again: an earlier hook of this walk may have stopped this one.
+      if (i < count && (runnable_[i] & hookBit)) hook(*components_[i]);
     }
   }
 }
 
 void Scene::RunStarts() {
-  // Components created by a Start get theirs in the same pass.
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* component = components_[i];
-    if (component && component->enableState_ && !component->started_ && !component->destroyPending_) {
-      component->RunStart();
-    }
+  // In the order they were enabled; components enabled by a Start get theirs in the same pass.
+  // One that stopped running before its turn waits for its next enabling.
+  for (size_t i = 0; i < waitingForStart_.size(); ++i) {
+    Component* component = waitingForStart_[i];
+    const bool runs = component->sceneIndex_ < runnable_.size() && components_[component->sceneIndex_] == component &&
+                      component->enableState_ && !component->destroyPending_ && !component->gameObject().destroyPending();
+    if (runs && !component->started_) component->RunStart();
   }
+  waitingForStart_.clear();
 }
 
 void Scene::RunFixedUpdates() {
-  ForEachRunnable([](Component& c) {
+  ForEachRunnable(kFixedUpdateHook, [](Component& c) {
     if (c.started_) c.FixedUpdate();
   });
 }
 
 void Scene::RunUpdates() {
-  ForEachRunnable([](Component& c) {
+  ForEachRunnable(kUpdateHook, [](Component& c) {
     if (c.started_) c.Update();
   });
 }
 
 void Scene::RunLateUpdates() {
-  ForEachRunnable([](Component& c) {
+  ForEachRunnable(kLateUpdateHook, [](Component& c) {
     if (c.started_) c.LateUpdate();
   });
 }
@@ -110,14 +158,17 @@ void Scene::CollectTree(GameObject& root, std::vector<GameObject*>& out) const {
 }
 
 void Scene::DestroyPending() {
-  std::erase(components_, nullptr);
   // Hooks run while destroying may ask for more destruction; keep going until none is left.
   while (!pendingObjectDestruction_.empty() || !pendingComponentDestruction_.empty()) {
+    std::erase_if(waitingForStart_, [](const Component* c) { return c->destroyPending_ || c->gameObject().destroyPending(); });
     std::vector<Component*> components;
     components.swap(pendingComponentDestruction_);
     for (Component* component : components) {
       component->RunDestroy();
-      std::erase(components_, component);
+      if (component->sceneIndex_ < components_.size() && components_[component->sceneIndex_] == component) {
+        SetHookBits(component->sceneIndex_, 0);
+        components_[component->sceneIndex_] = nullptr;
+      }
       std::erase_if(component->gameObject().components_, [component](const auto& c) { return c.get() == component; });
     }
 
@@ -135,7 +186,7 @@ void Scene::DestroyPending() {
     }
     for (GameObject* root : roots) root->transform().SetParent(nullptr, true);
     // Only what has really been destroyed goes; objects marked by hooks meanwhile are next.
-    std::erase_if(components_, [](const Component* c) { return !c || c->lifeToken().expired(); });
+    CompactComponents();
     std::erase_if(objects_, [](const auto& o) { return o->lifeToken().expired(); });
   }
 }
@@ -148,6 +199,9 @@ void Scene::Unload() {
   }
   DestroyPending();
   components_.clear();
+  runnable_.clear();
+  for (auto& words : hookWords_) words.clear();
+  waitingForStart_.clear();
   objects_.clear();
   unloading_ = false;
 }
@@ -163,8 +217,13 @@ void Scene::MoveTreeTo(GameObject& root, Scene& destination) {
     object->scene_ = &destination;
     for (auto& component : object->components_) {
       // Left as a hole, not erased: this scene may be walking its list right now.
-      std::replace(components_.begin(), components_.end(), component.get(), static_cast<Component*>(nullptr));
-      destination.components_.push_back(component.get());
+      if (component->sceneIndex_ < components_.size() && components_[component->sceneIndex_] == component.get()) {
+        SetHookBits(component->sceneIndex_, 0);
+        components_[component->sceneIndex_] = nullptr;
+      }
+      std::erase(waitingForStart_, component.get());
+      destination.RegisterComponent(*component);
+      destination.OnEnableStateChanged(*component);
     }
   }
 }

@@ -14,6 +14,11 @@ class Engine;
 // the order the objects and components were created.
 class Scene {
  public:
+  // Which per-frame hooks a component takes part in.
+  static constexpr uint8_t kUpdateHook = 1;
+  static constexpr uint8_t kLateUpdateHook = 2;
+  static constexpr uint8_t kFixedUpdateHook = 4;
+
   Scene(Engine& engine, std::string name, int buildIndex);
   ~Scene();
   Scene(const Scene&) = delete;
@@ -49,12 +54,14 @@ class Scene {
   // Moves a root object and its tree into `destination` (objects kept across loads).
   void MoveTreeTo(GameObject& root, Scene& destination);
 
-  // Called by GameObject when a component is attached.
+  // Called by GameObject when a component is attached, and by Component when it starts or
+  // stops running.
   void RegisterComponent(Component& component);
+  void OnEnableStateChanged(Component& component);
 
  private:
   template <class Hook>
-  void ForEachRunnable(Hook hook);
+  void ForEachRunnable(uint8_t hookBit, Hook hook);
   void MarkTreeForDestruction(GameObject& object);
   void CollectTree(GameObject& root, std::vector<GameObject*>& out) const;
 
@@ -62,8 +69,20 @@ class Scene {
   std::string name_;
   int buildIndex_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  // Every component of the scene in creation order; compacted when destruction happens.
+  void SetRunnable(const Component& component, bool runnable);
+  void SetHookBits(size_t index, uint8_t hooks);
+  static int HookSlot(uint8_t hookBit) { return hookBit == kUpdateHook ? 0 : (hookBit == kLateUpdateHook ? 1 : 2); }
+  void CompactComponents();
+
+  // Every component of the scene in creation order, and beside it which of its per-frame hooks
+  // run now (none unless it is enabled, on an active object and not doomed), so the walks skip
+  // the rest without touching them. Compacted when destruction happens.
   std::vector<Component*> components_;
+  std::vector<uint8_t> runnable_;
+  // The same per hook, 64 components to a word, so a walk skips idle stretches a word at a time.
+  std::vector<uint64_t> hookWords_[3];
+  // Enabled components whose Start has not run yet.
+  std::vector<Component*> waitingForStart_;
   std::vector<GameObject*> pendingObjectDestruction_;
   std::vector<Component*> pendingComponentDestruction_;
   bool unloading_ = false;

@@ -42,8 +42,13 @@ Quaternion FromMatrix(const Matrix3& r) {
 
 Quaternion Quaternion::Euler(float pitch, float yaw, float roll) {
   // Roll about z first, then pitch about x, then yaw about y: q = yaw * pitch * roll.
-  return AngleAxis(yaw, Vector3::Up()) * AngleAxis(pitch, Vector3::Right()) *
-         AngleAxis(roll, Vector3::Forward());
+  auto about = [](float degrees, const Vector3& axis) {
+    if (degrees == 0.0f) return Identity();
+    const float half = degrees * kDeg2Rad * 0.5f;
+    const float s = std::sin(half);
+    return Quaternion{axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
+  };
+  return about(yaw, Vector3::Up()) * about(pitch, Vector3::Right()) * about(roll, Vector3::Forward());
 }
 
 Quaternion Quaternion::AngleAxis(float degrees, const Vector3& axis) {

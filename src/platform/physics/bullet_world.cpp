@@ -71,6 +71,8 @@ BulletWorld::BulletWorld()
                                                        configuration_.get())) {
   // Each body gets its own gravity (or none) every step.
   world_->setGravity(btVector3(0, 0, 0));
+  // Static geometry's bounds are refreshed when it moves (UpdateOwnPose), not every step.
+  world_->setForceUpdateAllAabbs(false);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   // Fast bodies stopped by a swept contact bounce as they would on a plain contact.
   world_->setApplySpeculativeContactRestitution(true);

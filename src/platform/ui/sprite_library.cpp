@@ -25,8 +25,11 @@ int SpriteLibrary::LoadAll(const AssetLibrary& assets, const FontSet* fonts) {
   int loaded = 0;
   for (const std::string& name : names) {
     try {
-      const SpriteDescription description = LoadSpriteDescription(assets, name);
-      Add(name, RasterizeSprite(description, fonts), description.size);
+      auto description = std::make_shared<const SpriteDescription>(LoadSpriteDescription(assets, name));
+      Add(name, Image{}, description->size);
+      SpriteEntry& entry = *entries_[name];
+      entry.description = std::move(description);
+      entry.fonts = fonts;
       ++loaded;
     } catch (const ContentError& problem) {
       Log::Error(std::string("Sprite left out: ") + problem.what());
@@ -40,15 +43,24 @@ void SpriteLibrary::Add(const std::string& name, Image pixels, Vector2 size) {
   if (!entry) entry = std::make_unique<SpriteEntry>();
   entry->name = name;
   entry->pixels = std::move(pixels);
+  entry->description.reset();
   entry->size = size;
   if (entry->image != 0) retired_.push_back(entry->image);
   entry->image = 0;
   if (std::find(pending_.begin(), pending_.end(), name) == pending_.end()) pending_.push_back(name);
 }
 
+void SpriteLibrary::DrawIfNeeded(SpriteEntry& entry) {
+  if (!entry.description) return;
+  entry.pixels = RasterizeSprite(*entry.description, entry.fonts);
+  entry.description.reset();
+}
+
 const SpriteEntry* SpriteLibrary::Find(const std::string& name) const {
   const auto found = entries_.find(name);
-  return found == entries_.end() ? nullptr : found->second.get();
+  if (found == entries_.end()) return nullptr;
+  DrawIfNeeded(*found->second);
+  return found->second.get();
 }
 
 ImageId SpriteLibrary::ImageIdOf(const Sprite& sprite) const {
@@ -72,6 +84,7 @@ void SpriteLibrary::UploadPending(const Upload& upload, const Release& release) 
   retired_.clear();
   for (const std::string& name : pending_) {
     SpriteEntry& entry = *entries_.at(name);
+    DrawIfNeeded(entry);
     entry.image = upload(entry.pixels);
   }
   pending_.clear();

@@ -12,6 +12,7 @@
 #include "platform/render/image.h"
 #include "platform/render/render_frame.h"
 #include "platform/ui/sprite.h"
+#include "platform/ui/sprite_description.h"
 
 namespace engine {
 
@@ -21,12 +22,17 @@ class AssetLibrary;
 struct SpriteEntry {
   std::string name;
   Image pixels;
+  // A description not drawn yet: pictures are rasterised when first needed, so runs that show
+  // nothing never pay for them.
+  std::shared_ptr<const SpriteDescription> description;
+  const FontSet* fonts = nullptr;
   Vector2 size;         // picture units, for aspect and native size
   ImageId image = 0;    // the renderer's id once uploaded; 0 (plain white) until then
 };
 
-// Every picture the UI can show, by name. The descriptions under sprites/ are rasterised when
-// the library loads; the game may add pictures it makes at run time. The renderer gets them
+// Every picture the UI can show, by name. The descriptions under sprites/ are read when the
+// library loads and rasterised when a picture is first looked at or uploaded; the game may add
+// pictures it makes at run time. The renderer gets them
 // through UploadPending, which hands over each picture not uploaded yet and keeps the id the
 // renderer gives back; draw lists then carry that id.
 class SpriteLibrary {
@@ -54,6 +60,8 @@ class SpriteLibrary {
   bool HasPendingUploads() const { return !pending_.empty(); }
 
  private:
+  static void DrawIfNeeded(SpriteEntry& entry);
+
   std::unordered_map<std::string, std::unique_ptr<SpriteEntry>> entries_;
   std::vector<std::string> pending_;
   std::vector<ImageId> retired_;
