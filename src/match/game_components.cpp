@@ -4,6 +4,7 @@
 #include "drones/rotator.h"
 #include "frontend/audio_manager.h"
 #include "frontend/translatable.h"
+#include "input/mobile_controls.h"
 #include "frontend/translation_manager.h"
 #include "match/game_engine.h"
 #include "match/spawn_point.h"
@@ -35,6 +36,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   RegisterAudioManager(registry);
   RegisterTranslationManager(registry);
   RegisterTranslatable(registry);
+  RegisterMobileControls(registry);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "drones/drone_controller.h"
 #include "frontend/saved_data.h"
+#include "input/mobile_controls.h"
 #include "match/game_engine.h"
 #include "platform/audio/scene/audio_source.h"
 #include "platform/core/content/instantiate.h"
@@ -45,6 +46,7 @@ void GameEngine::EndGame() {
   for (const auto& camera : {pcamera1, pcamera2, pcamera3, pcamera4}) {
     if (camera) camera->gameObject().SetActive(false);
   }
+  if (MobileControls::Instance) MobileControls::Instance->gameObject().SetActive(false);
   if (CineCamera* spectator = cineCamera.get()) {
     spectator->gameObject().SetActive(true);
     if (auto* camera = spectator->GetComponent<engine::Camera>()) {

@@ -1,5 +1,6 @@
 // GameEngine: waking, and the match set-up on its first frame.
 #include "drones/drone_controller.h"
+#include "input/mobile_controls.h"
 #include "match/extensions.h"
 #include "match/game_engine.h"
 #include "match/spawn_point.h"
@@ -125,6 +126,7 @@ void GameEngine::SpawnLocalDrones() {
     if (engine::Camera* camera = drone->playerCamera.get()) {
       if (auto* rig = camera->GetComponent<CameraRig>()) rig->target = drone;
     }
+    if (slot == 0 && MobileControls::Instance) MobileControls::Instance->player = drone;
   }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/render/scene/camera.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
+#include "platform/ui/hold_button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/canvas_scaler.h"
@@ -142,6 +143,12 @@ void UiComponentFields::RegisterControls(ComponentRegistry& registry) {
   });
   AddSelectMethod<Button>(registry, "Button");
   registry.RegisterMethod<Button>("Button", "Press", &Button::Press);
+
+  registry.Register<HoldButton>("HoldButton", [](RecordFields<HoldButton>& f) {
+    AddSelectableFields(f);
+    f.Add("onPress", &HoldButton::onPress).Add("onRelease", &HoldButton::onRelease);
+  });
+  AddSelectMethod<HoldButton>(registry, "HoldButton");
 
   registry.Register<Toggle>("Toggle", [](RecordFields<Toggle>& f) {
     AddSelectableFields(f);
