@@ -1,6 +1,7 @@
 #include "frontend/map_object.h"
 
 #include "platform/core/content/asset_library.h"
+#include "platform/core/content/component_registry.h"
 #include "platform/log/log.h"
 #include "platform/storage/json.h"
 
@@ -24,7 +25,7 @@ std::vector<MapObject> LoadMapList(const engine::AssetLibrary& assets) {
       engine::Log::Error("maps.json: every map needs a \"name\" and a \"scene\"");
       continue;
     }
-    MapObject map{entry["name"].get<std::string>(), entry["scene"].get<std::string>(), entry.value("preview", std::string())};
+    MapObject map{entry["name"].get<std::string>(), entry["scene"].get<std::string>(), engine::Sprite(entry.value("preview", std::string()))};
     if (!assets.FindScene(map.SceneName)) {
       engine::Log::Error("maps.json: the scene \"" + map.SceneName + "\" of map \"" + map.MapName + "\" is not in the scene list");
       continue;
@@ -32,6 +33,16 @@ std::vector<MapObject> LoadMapList(const engine::AssetLibrary& assets) {
     maps.push_back(std::move(map));
   }
   return maps;
+}
+
+}  // namespace game
+
+namespace game {
+
+void RegisterMapObject(engine::ComponentRegistry& registry) {
+  registry.RegisterRecord<MapObject>([](engine::RecordFields<MapObject>& f) {
+    f.Add("MapName", &MapObject::MapName).Add("SceneName", &MapObject::SceneName).Add("Preview", &MapObject::Preview);
+  });
 }
 
 }  // namespace game

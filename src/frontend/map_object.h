@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/sprite.h"
+
 namespace engine {
 class AssetLibrary;
+class ComponentRegistry;
 }
 
 namespace game {
@@ -13,10 +16,12 @@ namespace game {
 struct MapObject {
   std::string MapName;
   std::string SceneName;
-  std::string Preview;
+  engine::Sprite Preview;
 };
 
 // The maps of assets/maps.json whose scenes are in the scene list; problems are logged.
 std::vector<MapObject> LoadMapList(const engine::AssetLibrary& assets);
+
+void RegisterMapObject(engine::ComponentRegistry& registry);
 
 }  // namespace game

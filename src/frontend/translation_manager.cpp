@@ -12,11 +12,11 @@ TranslationManager* TranslationManager::Instance = nullptr;
 
 void TranslationManager::Awake() {
   Instance = this;
-  if (!table.empty()) LoadTable();
+  for (const std::string& table : tables) LoadTable(table);
 }
 
 // strings/<table>.json: {"strings": [{"id": …, "default": …, "translations": {"German": …}}]}
-void TranslationManager::LoadTable() {
+void TranslationManager::LoadTable(const std::string& table) {
   const std::string file = "strings/" + table + ".json";
   std::string error;
   const auto text = engine::AssetLibrary::IsSafeRelativePath(table) ? engine().assets().ReadText(file, &error) : std::nullopt;
@@ -83,7 +83,7 @@ void RegisterTranslationManager(engine::ComponentRegistry& registry) {
         .Add("translations", &TranslationManager::String::translations);
   });
   registry.Register<TranslationManager>("TranslationManager", [](engine::RecordFields<TranslationManager>& f) {
-    f.Add("table", &TranslationManager::table).Add("strings", &TranslationManager::strings);
+    f.Add("tables", &TranslationManager::tables).Add("strings", &TranslationManager::strings);
   });
 }
 

@@ -24,8 +24,8 @@ class TranslationManager : public engine::Component {
 
   static TranslationManager* Instance;
 
-  // A table under strings/ whose entries come after those of `strings`.
-  std::string table;
+  // Tables under strings/ whose entries come after those of `strings`, in this order.
+  std::vector<std::string> tables;
   std::vector<String> strings;
 
   // The identifier itself when the table has no such entry.
@@ -40,7 +40,7 @@ class TranslationManager : public engine::Component {
   void Awake() override;
 
  private:
-  void LoadTable();
+  void LoadTable(const std::string& table);
   void OnDestroy() override;
 };
 

@@ -3,6 +3,8 @@
 #include "drones/drone_controller.h"
 #include "drones/rotator.h"
 #include "frontend/audio_manager.h"
+#include "frontend/main_menu_engine.h"
+#include "frontend/options_manager.h"
 #include "frontend/translatable.h"
 #include "input/mobile_controls.h"
 #include "frontend/translation_manager.h"
@@ -37,6 +39,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   RegisterTranslationManager(registry);
   RegisterTranslatable(registry);
   RegisterMobileControls(registry);
+  RegisterOptionsManager(registry);
+  RegisterMainMenu(registry);
 }
 
 }  // namespace game

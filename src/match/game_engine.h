@@ -102,6 +102,7 @@ class GameEngine : public engine::Component {
   void TooglePause();
   void PauseGame();
   void ResumeGame();
+  void OpenOptions();
   void ReturnToMainMenu();
   void ExitGame();
 

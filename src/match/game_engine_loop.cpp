@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "drones/drone_controller.h"
+#include "frontend/options_manager.h"
 #include "input/multi_input.h"
 #include "match/game_engine.h"
 #include "match/spawn_point.h"
@@ -30,7 +31,7 @@ void Select(engine::Engine& engine, engine::Selectable* control) {
 }  // namespace
 
 void GameEngine::Update() {
-  if (MultiInput::IsUp("Pause") && !HasEnded) TooglePause();
+  if (MultiInput::IsUp("Pause") && !HasEnded && !OptionsPanelIsOpen()) TooglePause();
   if (Gametype == Gametype::Lives) {
     RunLivesRule();
   } else {
@@ -167,6 +168,8 @@ void GameEngine::ReturnToMainMenu() {
   ResetMatchSettings();
   engine().scenes().LoadScene(0);
 }
+
+void GameEngine::OpenOptions() { OpenOptionsFor(OptionsButton.get()); }
 
 void GameEngine::ExitGame() { engine().Quit(); }
 

@@ -185,6 +185,7 @@ void RegisterGameEngine(engine::ComponentRegistry& registry) {
   registry.RegisterMethod<GameEngine>("GameEngine", "PauseGame", &GameEngine::PauseGame);
   registry.RegisterMethod<GameEngine>("GameEngine", "ResumeGame", &GameEngine::ResumeGame);
   registry.RegisterMethod<GameEngine>("GameEngine", "ReturnToMainMenu", &GameEngine::ReturnToMainMenu);
+  registry.RegisterMethod<GameEngine>("GameEngine", "OpenOptions", &GameEngine::OpenOptions);
   registry.RegisterMethod<GameEngine>("GameEngine", "ExitGame", &GameEngine::ExitGame);
 }
 

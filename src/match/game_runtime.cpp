@@ -3,6 +3,7 @@
 #include "frontend/saved_data.h"
 #include "input/multi_input.h"
 #include "match/game_components.h"
+#include "match/game_engine.h"
 #include "platform/audio/scene/audio_source.h"
 #include "platform/audio/scene/audio_system.h"
 #include "platform/core/content/asset_library.h"
@@ -16,6 +17,7 @@
 #include "platform/render/scene/particle_system.h"
 #include "platform/render/scene/render_service.h"
 #include "platform/render/scene/scene_environment.h"
+#include "platform/render/scene/window_service.h"
 #include "platform/storage/config_directory.h"
 #include "platform/ui/register_ui_components.h"
 #include "platform/ui/ui_service.h"
@@ -62,6 +64,8 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
   engine.AddService(std::make_unique<engine::PhysicsWorld>());
   engine.AddService(std::make_unique<engine::RenderService>());
   engine.AddService(std::make_unique<engine::UiService>(engine.assets()));
+  engine.AddService(options.window ? std::make_unique<engine::WindowService>(*options.window)
+                                   : std::make_unique<engine::WindowService>());
   if (options.audio) engine.AddService(std::move(options.audio));
   RegisterAllComponents(engine.components());
 
@@ -69,6 +73,9 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
   LoadInputAxes(engine, *input_);
   SavedData::SetStore(&preferences_->store());
   MultiInput::SetDevices(input_);
+  // The menus read "Pause" too (the options panel closes on it); with the bindings in place
+  // from the start they answer before the first match as well.
+  GameEngine::ResetInputDefaults();
 }
 
 GameRuntime::~GameRuntime() {

@@ -10,6 +10,7 @@
 
 namespace engine {
 class InputService;
+class Window;
 class PreferencesService;
 }  // namespace engine
 
@@ -23,6 +24,8 @@ struct RuntimeOptions {
   std::unique_ptr<engine::InputBackend> input;
   // Sound; nothing means no sound at all (the sound sources then do nothing).
   std::unique_ptr<engine::AudioSystem> audio;
+  // The window the options change; nothing gives a null window (headless).
+  engine::Window* window = nullptr;
 };
 
 // The engine with every service and component type the game needs, its content index read,

@@ -1,0 +1,348 @@
+#include "frontend/main_menu_engine.h"
+
+#include "frontend/options_manager.h"
+#include "frontend/saved_data.h"
+#include "frontend/translation_manager.h"
+#include "input/input_manager.h"
+#include "match/extensions.h"
+#include "match/game_engine.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_manager.h"
+#include "platform/input/input_service.h"
+#include "platform/input/key_code.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_image.h"
+
+namespace game {
+
+MainMenuEngine* MainMenuEngine::Instance = nullptr;
+
+namespace {
+
+constexpr float kFadeRate = 1.0f / 3.1415927f;
+constexpr float kGrowth = 0.618f;
+constexpr float kStickPush = 0.5f;
+
+std::string Translate(const std::string& id) {
+  return TranslationManager::Instance ? TranslationManager::Instance->GetString(id) : id;
+}
+
+void Select(engine::Engine& engine, engine::Selectable* control) {
+  if (engine::EventSystem* events = engine::EventSystem::Current(engine)) {
+    events->SetSelectedGameObject(control ? &control->gameObject() : nullptr);
+  }
+}
+
+}  // namespace
+
+Drone MainMenuEngine::MoveLeft(Drone previous) {
+  switch (previous) {
+    case Drone::Balanced: return Drone::Fast;
+    case Drone::Fast: return Drone::Heavy;
+    default: return Drone::Balanced;
+  }
+}
+
+Drone MainMenuEngine::MoveRight(Drone previous) {
+  switch (previous) {
+    case Drone::Balanced: return Drone::Heavy;
+    case Drone::Heavy: return Drone::Fast;
+    default: return Drone::Balanced;
+  }
+}
+
+const engine::Sprite& MainMenuEngine::DroneSprite(Drone drone) const {
+  if (drone == Drone::Heavy) return HeavyDrone;
+  if (drone == Drone::Fast) return FastDrone;
+  return BalancedDrone;
+}
+
+void MainMenuEngine::Awake() { Instance = this; }
+
+void MainMenuEngine::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+const engine::InputService* MainMenuEngine::Devices() const { return engine().GetService<engine::InputService>(); }
+
+const MapObject& MainMenuEngine::RandomMap() const { return Extensions::Random(Maps); }
+
+void MainMenuEngine::Start() {
+  GameEngine::Gamemode = Gamemode::Singleplayer;
+  if (!Maps.empty()) {
+    if (DecorationBG) DecorationBG->sprite = RandomMap().Preview;
+    if (DecorationFG) {
+      DecorationFG->sprite = RandomMap().Preview;
+      ogcolor = DecorationFG->color;
+    }
+    if (CurrentMap.SceneName.empty()) CurrentMap = Maps.front();
+  }
+  if (PlayerName) PlayerName->SetTextWithoutNotify(SavedData::PlayerName());
+  GameEngine::Gamemode = Gamemode::Singleplayer;
+  GameEngine::Gametype = Gametype::Time;
+  SetGametypeText();
+  SetAIDifficultyText();
+}
+
+void MainMenuEngine::Update() {
+  SavePlayerName();
+  CrossFadeBackground();
+  ShowLoadingProgress();
+  if (HandleBack()) return;
+  if (IsInPlayersSelections) RunPlayerSelection();
+}
+
+void MainMenuEngine::SavePlayerName() {
+  if (!PlayerName) return;
+  SavedData::SetPlayerName(PlayerName->text());
+  if (PlayerNameText) PlayerNameText->text = SavedData::LimitPlayerName(PlayerName->text());
+}
+
+void MainMenuEngine::CrossFadeBackground() {
+  const float step = time().deltaTime() * kFadeRate;
+  if (Timer2 > 0.0f) {
+    Timer2 -= step;
+  } else {
+    Timer -= step;
+  }
+  if (Timer <= 0.0f) {
+    Timer = Timer2 = 1.0f;
+    if (DecorationFG && DecorationBG) DecorationFG->sprite = DecorationBG->sprite;
+    if (DecorationBG && !Maps.empty()) DecorationBG->sprite = RandomMap().Preview;
+  }
+  if (engine::UiImage* foreground = DecorationFG.get()) {
+    foreground->color = {ogcolor.r, ogcolor.g, ogcolor.b, Timer};
+    foreground->transform().SetLocalScale(engine::Vector3::One() * (1.0f + kGrowth * (1.0f - Timer)));
+  }
+}
+
+bool MainMenuEngine::HandleBack() {
+  const engine::InputService* devices = Devices();
+  if (!devices) return false;
+  const bool back = devices->GetKeyUp(engine::KeyCode::Escape) || devices->GetGamepadButtonUp(0, 1);
+  if (!back) return false;
+  if (OptionsPanelIsOpen()) return true;
+  if (anim) anim->SetTrigger("Return");
+  IsInLobby = false;
+  return true;
+}
+
+void MainMenuEngine::RunPlayerSelection() {
+  const engine::InputService* devices = Devices();
+  if (devices && (devices->GetKeyUp(engine::KeyCode::Return) || devices->GetGamepadButtonUp(0, 3)) && anim) {
+    anim->SetTrigger("LevelSelector");
+  }
+  JoinDevices();
+  ChooseDrones();
+  ShowChosenDrones();
+  SeatJoinedPlayer();
+}
+
+void MainMenuEngine::JoinDevices() {
+  const engine::InputService* devices = Devices();
+  if (!devices) return;
+  bool* listening[4] = {&ListenToJoystick1, &ListenToJoystick2, &ListenToJoystick3, &ListenToJoystick4};
+  for (int pad = 1; pad <= 4; ++pad) {
+    if (*listening[pad - 1] && devices->GetGamepadButtonDown(pad, 0)) {
+      *listening[pad - 1] = false;
+      ++CurrentPlayers;
+      target = static_cast<Owner>(static_cast<int>(Owner::Joystick1) + pad - 1);
+      UpdateGamemode = true;
+    }
+  }
+  if (ListenToKeyboard && devices->GetKeyDown(engine::KeyCode::Space)) {
+    ListenToKeyboard = false;
+    ++CurrentPlayers;
+    target = Owner::Keyboard;
+    UpdateGamemode = true;
+  }
+}
+
+void MainMenuEngine::ChooseDrones() {
+  const engine::InputService* devices = Devices();
+  Owner* owners[4] = {&GameEngine::P1Owner, &GameEngine::P2Owner, &GameEngine::P3Owner, &GameEngine::P4Owner};
+  Drone* drones[4] = {&GameEngine::P1Drone, &GameEngine::P2Drone, &GameEngine::P3Drone, &GameEngine::P4Drone};
+  bool* armed[4] = {&P1DroneSwitch, &P2DroneSwitch, &P3DroneSwitch, &P4DroneSwitch};
+  for (int slot = 0; slot < 4; ++slot) {
+    const Owner owner = *owners[slot];
+    if (owner == Owner::CPU || owner == Owner::KeyboardAndJoystick) continue;
+    Drone& drone = *drones[slot];
+    if (owner == Owner::Keyboard) {
+      if (!devices) continue;
+      if (devices->GetKeyUp(engine::KeyCode::LeftArrow)) {
+        drone = MoveLeft(drone);
+      } else if (devices->GetKeyUp(engine::KeyCode::RightArrow)) {
+        drone = MoveRight(drone);
+      }
+      continue;
+    }
+    InputManager::Context = owner;
+    const float x = InputManager::Movement().x;
+    if (*armed[slot]) {
+      if (x >= kStickPush) {
+        *armed[slot] = false;
+        drone = MoveRight(drone);
+      } else if (x <= -kStickPush) {
+        *armed[slot] = false;
+        drone = MoveLeft(drone);
+      }
+    } else if (x > -kStickPush && x < kStickPush) {
+      *armed[slot] = true;
+    }
+  }
+}
+
+void MainMenuEngine::ShowChosenDrones() {
+  const engine::Handle<engine::UiImage> images[4] = {P1Drone, P2Drone, P3Drone, P4Drone};
+  const Drone drones[4] = {GameEngine::P1Drone, GameEngine::P2Drone, GameEngine::P3Drone, GameEngine::P4Drone};
+  for (int slot = 0; slot < 4; ++slot) {
+    if (images[slot]) images[slot]->sprite = DroneSprite(drones[slot]);
+  }
+}
+
+void MainMenuEngine::SeatJoinedPlayer() {
+  if (!UpdateGamemode) return;
+  UpdateGamemode = false;
+  const engine::Handle<engine::GameObject> locks[4] = {LockScreen1, LockScreen2, LockScreen3, LockScreen4};
+  auto showLocksFrom = [&locks](int first) {
+    for (int i = 0; i < 4; ++i) {
+      if (locks[i]) locks[i]->SetActive(i + 1 >= first);
+    }
+  };
+  switch (CurrentPlayers) {
+    case 0: GameEngine::Gamemode = Gamemode::Singleplayer; showLocksFrom(1); break;
+    case 1: GameEngine::Gamemode = Gamemode::Singleplayer; showLocksFrom(2); GameEngine::P1Owner = target; break;
+    case 2: GameEngine::Gamemode = Gamemode::TwoPlayers; showLocksFrom(3); GameEngine::P2Owner = target; break;
+    case 3: GameEngine::Gamemode = Gamemode::ThreePlayers; showLocksFrom(4); GameEngine::P3Owner = target; break;
+    case 4: GameEngine::Gamemode = Gamemode::FourPlayers; showLocksFrom(5); GameEngine::P4Owner = target; break;
+    default: break;
+  }
+  target = Owner::KeyboardAndJoystick;
+}
+
+void MainMenuEngine::ChangeGametype() {
+  GameEngine::GametypeRight();
+  SetGametypeText();
+}
+
+void MainMenuEngine::ChangeAIDifficulty() {
+  GameEngine::AIDifficultyRight();
+  SetAIDifficultyText();
+}
+
+void MainMenuEngine::SetGametypeText() {
+  if (GametypeText) GametypeText->text = Translate(GameEngine::Gametype == Gametype::Lives ? "lives" : "time");
+}
+
+void MainMenuEngine::SetAIDifficultyText() {
+  if (!AIDifficultyText) return;
+  switch (GameEngine::aidifficulty) {
+    case AIDifficulty::None: AIDifficultyText->text = Translate("none"); break;
+    case AIDifficulty::Easy: AIDifficultyText->text = Translate("easy"); break;
+    case AIDifficulty::Hard: AIDifficultyText->text = Translate("hard"); break;
+    case AIDifficulty::Imposible: AIDifficultyText->text = Translate("imposible"); break;
+    default: AIDifficultyText->text = Translate("normal"); break;
+  }
+}
+
+void MainMenuEngine::OpenOptions() { OpenOptionsFor(OptionsButton.get()); }
+
+void MainMenuEngine::ExitGame() { engine().Quit(); }
+
+void MainMenuEngine::StartGame() {
+  if (loading_) return;
+  if (LoadingScreen) {
+    LoadingScreen->sprite = CurrentMap.Preview;
+    LoadingScreen->gameObject().SetActive(true);
+  }
+  loading_ = engine().scenes().LoadSceneAsync(CurrentMap.SceneName);
+}
+
+void MainMenuEngine::ShowLoadingProgress() {
+  if (loading_ && LoadingProgress) LoadingProgress->fillAmount = loading_->progress();
+}
+
+void MainMenuEngine::AnimatorEventSelectLocalGame() { Select(engine(), LocalGameButton.get()); }
+void MainMenuEngine::AnimatorEventSelectOnlineGame() { Select(engine(), OnlineGameButton.get()); }
+void MainMenuEngine::AnimatorEventSelectFirstMap() { Select(engine(), FirstMap.get()); }
+
+void MainMenuEngine::SetInPlayersSelections(bool shown) {
+  IsInPlayersSelections = shown;
+  // Pads press button 0 to join here; no control may take that press as a click.
+  if (shown) Select(engine(), nullptr);
+}
+
+void MainMenuEngine::ShowOnlineNotAvailable() {
+  if (OnlineStatus) OnlineStatus->text = Translate("online_unavailable");
+}
+
+}  // namespace game
+
+#include "frontend/console_map_button.h"
+#include "frontend/post_processing_quality.h"
+
+namespace game {
+
+void RegisterMainMenu(engine::ComponentRegistry& registry) {
+  RegisterMapObject(registry);
+  registry.Register<MainMenuEngine>("MainMenuEngine", [](engine::RecordFields<MainMenuEngine>& f) {
+    using M = MainMenuEngine;
+    f.Add("Maps", &M::Maps)
+        .Add("DecorationBG", &M::DecorationBG)
+        .Add("DecorationFG", &M::DecorationFG)
+        .Add("GametypeText", &M::GametypeText)
+        .Add("AIDifficultyText", &M::AIDifficultyText)
+        .Add("MapName", &M::MapName)
+        .Add("LoadingScreen", &M::LoadingScreen)
+        .Add("LoadingProgress", &M::LoadingProgress)
+        .Add("anim", &M::anim)
+        .Add("LockScreen1", &M::LockScreen1)
+        .Add("LockScreen2", &M::LockScreen2)
+        .Add("LockScreen3", &M::LockScreen3)
+        .Add("LockScreen4", &M::LockScreen4)
+        .Add("P1Drone", &M::P1Drone)
+        .Add("P2Drone", &M::P2Drone)
+        .Add("P3Drone", &M::P3Drone)
+        .Add("P4Drone", &M::P4Drone)
+        .Add("NetworkDrone", &M::NetworkDrone)
+        .Add("FastDrone", &M::FastDrone)
+        .Add("BalancedDrone", &M::BalancedDrone)
+        .Add("HeavyDrone", &M::HeavyDrone)
+        .Add("PlayerName", &M::PlayerName)
+        .Add("PlayerNameText", &M::PlayerNameText)
+        .Add("OnlineStatus", &M::OnlineStatus)
+        .Add("LocalGameButton", &M::LocalGameButton)
+        .Add("OnlineGameButton", &M::OnlineGameButton)
+        .Add("OptionsButton", &M::OptionsButton)
+        .Add("FirstMap", &M::FirstMap)
+        .Add("OnlinePlayersDrones", &M::OnlinePlayersDrones)
+        .Add("OnlineUsernames", &M::OnlineUsernames)
+        .Add("CurrentMap", &M::CurrentMap);
+  });
+  const std::pair<const char*, void (MainMenuEngine::*)()> methods[] = {
+      {"ChangeGametype", &MainMenuEngine::ChangeGametype},
+      {"ChangeAIDifficulty", &MainMenuEngine::ChangeAIDifficulty},
+      {"OpenOptions", &MainMenuEngine::OpenOptions},
+      {"ExitGame", &MainMenuEngine::ExitGame},
+      {"StartGame", &MainMenuEngine::StartGame},
+      {"AnimatorEventSelectLocalGame", &MainMenuEngine::AnimatorEventSelectLocalGame},
+      {"AnimatorEventSelectOnlineGame", &MainMenuEngine::AnimatorEventSelectOnlineGame},
+      {"AnimatorEventSelectFirstMap", &MainMenuEngine::AnimatorEventSelectFirstMap},
+      {"ShowOnlineNotAvailable", &MainMenuEngine::ShowOnlineNotAvailable},
+  };
+  for (const auto& [name, method] : methods) registry.RegisterMethod<MainMenuEngine>("MainMenuEngine", name, method);
+  registry.RegisterMethod<MainMenuEngine, bool>("MainMenuEngine", "SetInPlayersSelections", &MainMenuEngine::SetInPlayersSelections);
+
+  registry.Register<ConsoleMapButton>("ConsoleMapButton", [](engine::RecordFields<ConsoleMapButton>& f) {
+    f.Add("Preview", &ConsoleMapButton::Preview).Add("Map", &ConsoleMapButton::Map);
+  });
+  registry.RegisterMethod<ConsoleMapButton>("ConsoleMapButton", "SetCurrentMap", &ConsoleMapButton::SetCurrentMap);
+  registry.RegisterMethod<ConsoleMapButton>("ConsoleMapButton", "StartMap", &ConsoleMapButton::StartMap);
+  RegisterPostProcessingQuality(registry);
+}
+
+}  // namespace game

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/map_object.h"
+#include "match/enums.h"
+#include "platform/core/component.h"
+#include "platform/core/content/component_registry.h"
+#include "platform/core/handle.h"
+#include "platform/math/color.h"
+
+namespace engine {
+class Animator;
+class AsyncOperation;
+class InputField;
+class InputService;
+class Selectable;
+class Text;
+class UiImage;
+}  // namespace engine
+
+namespace game {
+
+// The console main menu: up to four local players join with their own device, choose their
+// drones, the game type and difficulty, and a map; the menu writes the match settings and loads
+// the map.
+class MainMenuEngine : public engine::Component {
+ public:
+  static MainMenuEngine* Instance;
+
+  std::vector<MapObject> Maps;
+  engine::Handle<engine::UiImage> DecorationBG, DecorationFG;
+  engine::Handle<engine::Text> GametypeText, AIDifficultyText;
+  std::vector<engine::Handle<engine::Text>> MapName;
+  engine::Handle<engine::UiImage> LoadingScreen;
+  // The bar under the loading screen that follows the load's progress.
+  engine::Handle<engine::UiImage> LoadingProgress;
+  engine::Handle<engine::Animator> anim;
+  bool IsInPlayersSelections = false;
+  engine::Handle<engine::GameObject> LockScreen1, LockScreen2, LockScreen3, LockScreen4;
+  engine::Handle<engine::UiImage> P1Drone, P2Drone, P3Drone, P4Drone, NetworkDrone;
+  engine::Sprite FastDrone, BalancedDrone, HeavyDrone;
+  engine::Handle<engine::InputField> PlayerName;
+  engine::Handle<engine::Text> PlayerNameText;
+  // Where the menu tells the player that online play is not built in yet.
+  engine::Handle<engine::Text> OnlineStatus;
+  engine::Handle<engine::Selectable> LocalGameButton, OnlineGameButton, OptionsButton, FirstMap;
+  std::vector<engine::Handle<engine::UiImage>> OnlinePlayersDrones;
+  std::vector<engine::Handle<engine::Text>> OnlineUsernames;
+  MapObject CurrentMap;
+
+  int CurrentPlayers = 0;
+  bool UpdateGamemode = false;
+  Owner target = Owner::KeyboardAndJoystick;
+  bool ListenToKeyboard = true;
+  bool ListenToJoystick1 = true, ListenToJoystick2 = true, ListenToJoystick3 = true, ListenToJoystick4 = true;
+  bool P1DroneSwitch = true, P2DroneSwitch = true, P3DroneSwitch = true, P4DroneSwitch = true;
+  bool NetworkSwitch = true;
+  engine::Color ogcolor = engine::Color::White();
+  float Timer = 1.0f;
+  float Timer2 = 1.0f;
+  bool IsInLobby = false;
+
+  static Drone MoveLeft(Drone previous);
+  static Drone MoveRight(Drone previous);
+  const engine::Sprite& DroneSprite(Drone drone) const;
+
+  void ChangeGametype();
+  void ChangeAIDifficulty();
+  void SetGametypeText();
+  void SetAIDifficultyText();
+  void OpenOptions();
+  void ExitGame();
+  void StartGame();
+  void AnimatorEventSelectLocalGame();
+  void AnimatorEventSelectOnlineGame();
+  void AnimatorEventSelectFirstMap();
+  // Wired to the screens' animation: true on entering the player selection, false on leaving.
+  void SetInPlayersSelections(bool shown);
+  // The online game button until online play arrives: says so.
+  void ShowOnlineNotAvailable();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void SavePlayerName();
+  void CrossFadeBackground();
+  bool HandleBack();
+  void RunPlayerSelection();
+  void JoinDevices();
+  void ChooseDrones();
+  void ShowChosenDrones();
+  void SeatJoinedPlayer();
+  void ShowLoadingProgress();
+  const engine::InputService* Devices() const;
+  const MapObject& RandomMap() const;
+
+  std::shared_ptr<const engine::AsyncOperation> loading_;
+};
+
+void RegisterMainMenu(engine::ComponentRegistry& registry);
+
+}  // namespace game

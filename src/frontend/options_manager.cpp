@@ -1,0 +1,170 @@
+#include "frontend/options_manager.h"
+
+#include "frontend/post_processing_quality.h"
+#include "frontend/saved_data.h"
+#include "input/input_manager.h"
+#include "input/multi_input.h"
+#include "platform/audio/scene/audio_system.h"
+#include "platform/core/engine.h"
+#include "platform/render/scene/window_service.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
+
+namespace game {
+
+OptionsManager* OptionsManager::Instance = nullptr;
+
+namespace {
+
+void Select(engine::Engine& engine, engine::Selectable* control) {
+  if (engine::EventSystem* events = engine::EventSystem::Current(engine)) {
+    events->SetSelectedGameObject(control ? &control->gameObject() : nullptr);
+  }
+}
+
+}  // namespace
+
+void OptionsManager::Awake() { engine::ClaimKeptSingleton(Instance, *this); }
+
+void OptionsManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+engine::Window* OptionsManager::window() const {
+  engine::WindowService* service = engine().GetService<engine::WindowService>();
+  return service ? &service->window() : nullptr;
+}
+
+void OptionsManager::Start() {
+  if (resolutions) FillResolutions();
+  const float master = SavedData::MasterVolume();
+  const float music = SavedData::MusicVolume();
+  const float effects = SavedData::EffectsVolume();
+  SetMixer("MasterVolume", master);
+  SetMixer("MusicVolume", music);
+  SetMixer("EffectsVolume", effects);
+  // Putting a value into a control runs its handler only when it differs from what it showed.
+  if (MasterVolume) MasterVolume->SetValue(master);
+  if (MusicVolume) MusicVolume->SetValue(music);
+  if (EffectsVolume) EffectsVolume->SetValue(effects);
+  if (engine::Window* screen = window()) {
+    if (quality) quality->SetValue(static_cast<int>(screen->qualityLevel()));
+    if (fullscreen) fullscreen->SetIsOn(screen->IsFullscreen());
+  }
+  if (useAccelerometer) useAccelerometer->SetIsOn(SavedData::UseAccelerometer());
+}
+
+void OptionsManager::LateUpdate() {
+  // Late, so that the pause control that closes the panel is not also taken by the pause
+  // menu or the main menu in the same frame.
+  if (MultiInput::IsUp("Pause")) Close();
+}
+
+bool OptionsManager::IsOpen() const { return Panel && Panel->activeSelf(); }
+
+void OptionsManager::Open() {
+  if (IsOpen() || !Panel) return;
+  Panel->SetActive(true);
+  Select(engine(), FirstSelected.get());
+}
+
+void OptionsManager::Close() {
+  if (!IsOpen()) return;
+  Panel->SetActive(false);
+  Select(engine(), Caller.get());
+}
+
+void OptionsManager::FillResolutions() {
+  engine::Dropdown* list = resolutions.get();
+  engine::Window* screen = window();
+  if (!list || !screen) return;
+  const engine::DisplayMode current = screen->CurrentMode();
+  std::vector<std::string> options;
+  int selected = 0;
+  const auto modes = screen->DisplayModes();
+  for (size_t i = 0; i < modes.size(); ++i) {
+    options.push_back(modes[i].ToString());
+    if (modes[i].width == current.width && modes[i].height == current.height) selected = static_cast<int>(i);
+  }
+  list->options = std::move(options);
+  list->SetValueWithoutNotify(selected);
+}
+
+void OptionsManager::SetResolution(int res) {
+  engine::Window* screen = window();
+  if (!screen) return;
+  const auto modes = screen->DisplayModes();
+  if (res < 0 || res >= static_cast<int>(modes.size())) return;
+  screen->SetResolution(modes[res], screen->IsFullscreen());
+}
+
+void OptionsManager::SetQualityLevel(int qualityIndex) {
+  if (engine::Window* screen = window()) screen->SetQualityLevel(engine::QualityLevelFromIndex(qualityIndex));
+  PostProcessingQuality::UpdateAll();
+}
+
+void OptionsManager::SetFullscreen(bool isFullscreen) {
+  if (engine::Window* screen = window()) screen->SetFullscreen(isFullscreen);
+  FillResolutions();
+}
+
+void OptionsManager::SetMixer(const char* parameter, float volume) const {
+  if (engine::AudioSystem* audio = engine().GetService<engine::AudioSystem>()) audio->mixer().SetFloat(parameter, volume);
+}
+
+void OptionsManager::SetMasterVolume(float volume) {
+  SetMixer("MasterVolume", volume);
+  SavedData::SetMasterVolume(volume);
+}
+
+void OptionsManager::SetMusicVolume(float volume) {
+  SetMixer("MusicVolume", volume);
+  SavedData::SetMusicVolume(volume);
+}
+
+void OptionsManager::SetEffectsVolume(float volume) {
+  SetMixer("EffectsVolume", volume);
+  SavedData::SetEffectsVolume(volume);
+}
+
+void OptionsManager::SetUseAccelerometer(bool value) {
+  InputManager::UseAccelerometer = value;
+  SavedData::SetUseAccelerometer(value);
+}
+
+void OpenOptionsFor(engine::Selectable* caller) {
+  if (!OptionsManager::Instance) return;
+  OptionsManager::Instance->Open();
+  OptionsManager::Instance->Caller = caller;
+}
+
+bool OptionsPanelIsOpen() { return OptionsManager::Instance && OptionsManager::Instance->IsOpen(); }
+
+void RegisterOptionsManager(engine::ComponentRegistry& registry) {
+  registry.Register<OptionsManager>("OptionsManager", [](engine::RecordFields<OptionsManager>& f) {
+    using O = OptionsManager;
+    f.Add("Panel", &O::Panel)
+        .Add("quality", &O::quality)
+        .Add("resolutions", &O::resolutions)
+        .Add("fullscreen", &O::fullscreen)
+        .Add("useAccelerometer", &O::useAccelerometer)
+        .Add("MasterVolume", &O::MasterVolume)
+        .Add("MusicVolume", &O::MusicVolume)
+        .Add("EffectsVolume", &O::EffectsVolume)
+        .Add("FirstSelected", &O::FirstSelected);
+  });
+  registry.RegisterMethod<OptionsManager>("OptionsManager", "Open", &OptionsManager::Open);
+  registry.RegisterMethod<OptionsManager>("OptionsManager", "Close", &OptionsManager::Close);
+  registry.RegisterMethod<OptionsManager, int>("OptionsManager", "SetResolution", &OptionsManager::SetResolution);
+  registry.RegisterMethod<OptionsManager, int>("OptionsManager", "SetQualityLevel", &OptionsManager::SetQualityLevel);
+  registry.RegisterMethod<OptionsManager, bool>("OptionsManager", "SetFullscreen", &OptionsManager::SetFullscreen);
+  registry.RegisterMethod<OptionsManager, float>("OptionsManager", "SetMasterVolume", &OptionsManager::SetMasterVolume);
+  registry.RegisterMethod<OptionsManager, float>("OptionsManager", "SetMusicVolume", &OptionsManager::SetMusicVolume);
+  registry.RegisterMethod<OptionsManager, float>("OptionsManager", "SetEffectsVolume", &OptionsManager::SetEffectsVolume);
+  registry.RegisterMethod<OptionsManager, bool>("OptionsManager", "SetUseAccelerometer", &OptionsManager::SetUseAccelerometer);
+}
+
+}  // namespace game

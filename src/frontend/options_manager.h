@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/content/component_registry.h"
+#include "platform/core/handle.h"
+
+namespace engine {
+class Dropdown;
+class Selectable;
+class Slider;
+class Toggle;
+class Window;
+}  // namespace engine
+
+namespace game {
+
+// The options panel, one for the whole run: graphics quality, resolution, full screen, the
+// three volumes and steering by tilt. Volumes and the tilt switch are saved at once.
+class OptionsManager : public engine::Component {
+ public:
+  static OptionsManager* Instance;
+
+  engine::Handle<engine::GameObject> Panel;
+  engine::Handle<engine::Dropdown> quality;
+  engine::Handle<engine::Dropdown> resolutions;
+  engine::Handle<engine::Toggle> fullscreen;
+  engine::Handle<engine::Toggle> useAccelerometer;
+  engine::Handle<engine::Slider> MasterVolume;
+  engine::Handle<engine::Slider> MusicVolume;
+  engine::Handle<engine::Slider> EffectsVolume;
+  engine::Handle<engine::Selectable> FirstSelected;
+  engine::Handle<engine::Selectable> Caller;
+
+  bool IsOpen() const;
+  void Open();
+  void Close();
+  void FillResolutions();
+  void SetResolution(int res);
+  void SetQualityLevel(int qualityIndex);
+  void SetFullscreen(bool isFullscreen);
+  void SetMasterVolume(float volume);
+  void SetMusicVolume(float volume);
+  void SetEffectsVolume(float volume);
+  void SetUseAccelerometer(bool value);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Window* window() const;
+  void SetMixer(const char* parameter, float volume) const;
+};
+
+// Opens the panel for a control that gets the selection back when it closes.
+void OpenOptionsFor(engine::Selectable* caller);
+bool OptionsPanelIsOpen();
+
+void RegisterOptionsManager(engine::ComponentRegistry& registry);
+
+}  // namespace game
