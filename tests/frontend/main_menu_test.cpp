@@ -154,3 +154,34 @@ TEST_F(MainMenu, BackIsIgnoredWhileTheOptionsAreOpen) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(MainMenu, TheResultsContinueLeadsBackAndASecondMatchStartsStraightAway) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Tap(engine::KeyCode::Return);  // local game
+    Wait(0.4f);
+    Tap(engine::KeyCode::Return);  // straight on to the maps
+    Wait(0.4f);
+    Tap(engine::KeyCode::Return);  // the first map
+    for (int frame = 0; frame < 20 && !GameEngine::Instance; ++frame) game.Frames(1);
+    ASSERT_NE(GameEngine::Instance, nullptr);
+    game.Frames(2);
+    GameEngine& match = game.match();
+    match.Timer = 0.5f;
+    Wait(1.0f);
+    ASSERT_TRUE(match.HasEnded);
+    EXPECT_EQ(Selected(), "Continue");
+    Tap(engine::KeyCode::Return);
+    Wait(0.5f);
+    ASSERT_NE(MainMenuEngine::Instance, nullptr);
+    EXPECT_EQ(game.engine().scenes().activeScene()->buildIndex(), 0);
+    EXPECT_EQ(Selected(), "Local Game");
+    EXPECT_EQ(DroneController::allDrones.size(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace game
