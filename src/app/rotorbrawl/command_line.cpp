@@ -104,6 +104,28 @@ const std::vector<OptionSpec>& Specs() {
        }},
       {"--json", nullptr, "print the results as JSON",
        [](ProgramOptions& o, const std::string&) { return o.json = true, std::string(); }},
+      {"--screenshot", "FILE", "render --frames N frames (default 60) with a fixed frame time, write the last as a PNG, exit",
+       [](ProgramOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("--screenshot needs a file name");
+         o.screenshot = v;
+         return std::string();
+       }},
+      {"--size", "WIDTHxHEIGHT", "size of the window (default 1280x720)",
+       [](ProgramOptions& o, const std::string& v) {
+         const size_t x = v.find('x');
+         int width = 0, height = 0;
+         if (x == std::string::npos || !ParseNumber(v.substr(0, x), width, 64, 16384) ||
+             !ParseNumber(v.substr(x + 1), height, 64, 16384)) {
+           return "--size needs WIDTHxHEIGHT from 64 to 16384 pixels, got \"" + v + "\"";
+         }
+         o.windowWidth = width;
+         o.windowHeight = height;
+         return std::string();
+       }},
+      {"--fullscreen", nullptr, "open the window full screen",
+       [](ProgramOptions& o, const std::string&) { return o.fullscreen = true, std::string(); }},
+      {"--windowed", nullptr, "open a window, not full screen",
+       [](ProgramOptions& o, const std::string&) { return o.fullscreen = false, std::string(); }},
       {"--config-dir", "DIR", "keep settings in DIR (also: ROTORBRAWL_CONFIG_DIR)",
        [](ProgramOptions& o, const std::string& v) {
          if (v.empty()) return std::string("--config-dir needs a directory");
@@ -154,8 +176,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       return result;
     }
   }
-  if (result.options.headless && !result.options.frames && !result.options.matchRequested() && !result.options.listMaps) {
+  const ProgramOptions& o = result.options;
+  if (o.headless && !o.frames && !o.matchRequested() && !o.listMaps) {
     result.error = "--headless needs --frames N or a match (--map NAME)";
+  } else if (o.headless && o.screenshot) {
+    result.error = "--screenshot needs a window; leave out --headless";
+  } else if (o.screenshot && o.screenshotFrames() < 1) {
+    result.error = "--screenshot needs at least one frame";
   }
   return result;
 }

@@ -28,7 +28,15 @@ struct ProgramOptions {
   bool json = false;
   bool listMaps = false;
 
+  // The window.
+  std::optional<std::filesystem::path> screenshot;
+  std::optional<bool> fullscreen;
+  int windowWidth = 1280;
+  int windowHeight = 720;
+
   bool matchRequested() const { return map.has_value(); }
+  // Frames a screenshot run renders before it writes the picture.
+  int screenshotFrames() const { return frames.value_or(60); }
 };
 
 struct ParseResult {

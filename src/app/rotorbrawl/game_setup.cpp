@@ -1,10 +1,12 @@
 #include "game_setup.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
+#include "game_window.h"
 #include "platform/audio/scene/audio_system.h"
+#include "platform/input/input_service.h"
+#include "platform/input/sdl_input_backend.h"
+#include "platform/log/log.h"
 #include "platform/storage/config_directory.h"
 
 namespace app {
@@ -17,26 +19,33 @@ std::filesystem::path AssetsDirectory() {
   return ROTORBRAWL_ASSETS_DIR;
 }
 
+std::unique_ptr<engine::InputBackend> CreateDevices() {
+  std::string error;
+  auto devices = engine::SdlInputBackend::Create(&error);
+  if (!devices) engine::Log::Error(error + "; only the window's own events are read");
+  return devices;
+}
+
 }  // namespace
 
 std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options) {
   game::RuntimeOptions runtime;
   runtime.assetsDirectory = AssetsDirectory();
   runtime.configDirectory = engine::ResolveConfigDirectory(options.configDirectory);
-  if (!options.headless && !options.listMaps) runtime.audio = engine::AudioSystem::CreateWithSound();
-  return std::make_unique<game::GameRuntime>(std::move(runtime));
+  const bool silent = options.headless || options.listMaps;
+  runtime.audio = silent ? engine::AudioSystem::CreateSilent() : engine::AudioSystem::CreateWithSound();
+  if (!silent) runtime.input = CreateDevices();
+  auto created = std::make_unique<game::GameRuntime>(std::move(runtime));
+  if (!silent) {
+    created->input().SetMobilePlatform(engine::SdlInputBackend::IsMobilePlatform());
+    created->input().SetSystemLanguage(engine::SdlInputBackend::SystemLanguage());
+  }
+  return created;
 }
 
-int RunWindowed(engine::Engine& engine, const ProgramOptions& options) {
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  for (int frame = 0; !engine.quitRequested() && (!options.frames || frame < *options.frames); ++frame) {
-    const auto now = Clock::now();
-    engine.RunFrame(std::chrono::duration<float>(now - last).count());
-    last = now;
-    std::this_thread::sleep_until(now + std::chrono::milliseconds(16));
-  }
-  return 0;
+int RunWindowed(GameWindow& window, const ProgramOptions& options) {
+  if (options.screenshot) return window.RunForScreenshot(options.screenshotFrames(), *options.screenshot);
+  return window.RunRealTime(options.frames);
 }
 
 }  // namespace app

@@ -7,11 +7,14 @@
 
 namespace app {
 
-// The game's runtime for these options: settings in the user's config directory, sound unless
-// the run is headless.
+class GameWindow;
+
+// The game's runtime for these options: settings in the user's config directory; the SDL
+// devices and sound unless the run is headless.
 std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options);
 
-// The game's loop at the pace of the real clock, until the game quits.
-int RunWindowed(engine::Engine& engine, const ProgramOptions& options);
+// The scene that is loaded, shown in the window: a screenshot run, or the game's loop at the
+// pace of the real clock until the window closes or the game quits.
+int RunWindowed(GameWindow& window, const ProgramOptions& options);
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "frontend/map_object.h"
 #include "game_setup.h"
+#include "game_window.h"
 #include "headless_match.h"
 #include "match/game_engine.h"
 #include "match_setup.h"
@@ -39,7 +40,7 @@ int RunFrames(engine::Engine& engine, int frames) {
   return 0;
 }
 
-int StartMatch(engine::Engine& engine, const app::ProgramOptions& options) {
+int StartMatch(engine::Engine& engine, const app::ProgramOptions& options, app::GameWindow* window) {
   const auto maps = game::LoadMapList(engine.assets());
   const game::MapObject* map = FindMap(maps, *options.map);
   if (!map) return Usage("unknown map \"" + *options.map + "\" (see --list-maps)");
@@ -47,15 +48,25 @@ int StartMatch(engine::Engine& engine, const app::ProgramOptions& options) {
   if (!engine.scenes().LoadSceneNow(map->SceneName)) return Usage("cannot load the map \"" + map->SceneName + "\"");
   if (options.timeLimit && game::GameEngine::Instance) game::GameEngine::Instance->Timer = *options.timeLimit;
   if (options.headless) return app::RunHeadlessMatch(engine, options, std::cout);
-  return app::RunWindowed(engine, options);
+  return app::RunWindowed(*window, options);
 }
 
-int StartScene(engine::Engine& engine, const app::ProgramOptions& options) {
+int StartScene(engine::Engine& engine, const app::ProgramOptions& options, app::GameWindow* window) {
   const auto& list = engine.assets().sceneList();
   const std::string scene = options.scene ? *options.scene : (list.empty() ? std::string() : list.front().name);
   if (scene.empty() || !engine.scenes().LoadSceneNow(scene)) return Usage("cannot start the scene \"" + scene + "\"");
   if (options.headless) return RunFrames(engine, *options.frames);
-  return app::RunWindowed(engine, options);
+  return app::RunWindowed(*window, options);
+}
+
+// Until the main menu can set up a match, a window opened without a map or scene plays the
+// first map with the settings a menu starts with (player 1 on the keyboard and any pad).
+app::ProgramOptions WithDefaultMatch(const app::ProgramOptions& options, engine::Engine& engine) {
+  app::ProgramOptions withMatch = options;
+  if (options.headless || options.matchRequested() || options.scene) return withMatch;
+  const auto maps = game::LoadMapList(engine.assets());
+  if (!maps.empty()) withMatch.map = maps.front().MapName;
+  return withMatch;
 }
 
 }  // namespace
@@ -81,5 +92,15 @@ int main(int argc, char** argv) {
   auto runtime = app::CreateRuntime(options);
   engine::Engine& engine = runtime->engine();
   if (options.listMaps) return ListMaps(engine);
-  return options.matchRequested() ? StartMatch(engine, options) : StartScene(engine, options);
+  std::unique_ptr<app::GameWindow> window;
+  if (!options.headless) {
+    std::string error;
+    window = app::GameWindow::Open(*runtime, options, &error);
+    if (!window) {
+      std::cerr << "rotorbrawl: no window: " << error << '\n';
+      return 1;
+    }
+  }
+  const app::ProgramOptions run = WithDefaultMatch(options, engine);
+  return run.matchRequested() ? StartMatch(engine, run, window.get()) : StartScene(engine, run, window.get());
 }

@@ -131,7 +131,7 @@ float InputService::GetAxisRaw(std::string_view name) const {
   return Furthest(values);
 }
 
-std::string DetectSystemLanguage() {
+std::string LanguageNameFromLocale(std::string_view locale) {
   static const std::pair<const char*, const char*> languages[] = {
       {"en", "English"}, {"de", "German"},  {"fr", "French"},    {"es", "Spanish"}, {"it", "Italian"},
       {"pt", "Portuguese"}, {"nl", "Dutch"}, {"ru", "Russian"},  {"ja", "Japanese"}, {"zh", "Chinese"},
@@ -139,16 +139,18 @@ std::string DetectSystemLanguage() {
       {"no", "Norwegian"}, {"nb", "Norwegian"}, {"cs", "Czech"}, {"tr", "Turkish"}, {"el", "Greek"},
       {"hu", "Hungarian"}, {"ca", "Catalan"}, {"eu", "Basque"},  {"ro", "Romanian"}, {"uk", "Ukrainian"},
   };
+  if (locale == "C" || locale == "POSIX" || locale.starts_with("C.")) return "English";
+  const std::string_view code = locale.substr(0, 2);
+  for (const auto& [iso, name] : languages) {
+    if (code == iso) return name;
+  }
+  return "Unknown";
+}
+
+std::string DetectSystemLanguage() {
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(variable);
-    if (!value || !*value) continue;
-    const std::string locale(value);
-    if (locale == "C" || locale == "POSIX" || locale.starts_with("C.")) return "English";
-    const std::string code = locale.substr(0, 2);
-    for (const auto& [iso, name] : languages) {
-      if (code == iso) return name;
-    }
-    return "Unknown";
+    if (value && *value) return LanguageNameFromLocale(value);
   }
   return "English";
 }

@@ -91,5 +91,8 @@ class InputService : public Service {
 // The device's language as an English name ("English", "German", "French", …), from the
 // locale environment; "English" when nothing is set.
 std::string DetectSystemLanguage();
+// The English name of a locale's language: "de_DE.UTF-8" and "de" give "German"; "Unknown"
+// for a language the game has no name for.
+std::string LanguageNameFromLocale(std::string_view locale);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,7 @@ struct Image {
 // Writes the picture as a PNG; false with `error` set when the picture is invalid or the file
 // cannot be written.
 bool WritePng(const std::string& path, const Image& image, std::string* error = nullptr);
+// Reads a PNG file as RGBA8; nothing, with `error` set, when the file is missing or not a PNG.
+std::optional<Image> ReadPng(const std::string& path, std::string* error = nullptr);
 
 }  // namespace engine

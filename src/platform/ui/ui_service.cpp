@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_drawer.h"
 #include "platform/ui/event_system.h"
@@ -63,6 +64,11 @@ EventSystem* UiService::CurrentEventSystem(Engine& engine) const {
 
 void UiService::FillFrame(const Engine& engine, RenderFrame& frame, const std::vector<const Camera*>& frameCameras) const {
   DrawCanvases(CanvasesInDrawOrder(), CurrentScreenSize(engine), {&sprites_, fonts_.get()}, frameCameras, frame);
+}
+
+void UiService::UploadImages(Renderer& renderer) {
+  sprites_.UploadPending([&renderer](const Image& image) { return renderer.CreateImage(image); },
+                         [&renderer](ImageId id) { renderer.DestroyImage(id); });
 }
 
 }  // namespace engine

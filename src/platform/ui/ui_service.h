@@ -6,6 +6,7 @@
 #include "platform/core/service.h"
 #include "platform/render/font.h"
 #include "platform/render/render_frame.h"
+#include "platform/render/scene/frame_contributor.h"
 #include "platform/ui/sprite_library.h"
 
 namespace engine {
@@ -21,12 +22,12 @@ class EventSystem;
 // scenes load. It needs no device, so headless runs use it as it is; without a font, texts
 // are still drawn by the renderer's own font but lines are not wrapped.
 //
-// The render integration calls, every frame before drawing:
+// The render service calls, every frame before drawing (as a FrameContributor):
 //   ui.sprites().UploadPending([&](const Image& i) { return renderer.CreateImage(i); },
 //                              [&](ImageId id) { renderer.DestroyImage(id); });
 //   ui.FillFrame(engine, frame, frameCameras);
 // where frameCameras[i] is the Camera component drawn as frame.cameras[i].
-class UiService : public Service {
+class UiService : public Service, public FrameContributor {
  public:
   // Fonts only, no sprites.
   UiService();
@@ -52,6 +53,12 @@ class UiService : public Service {
   // Adds a ScreenCanvas per shown screen canvas (in drawing order) and a WorldCanvas per world
   // canvas to the frame.
   void FillFrame(const Engine& engine, RenderFrame& frame, const std::vector<const Camera*>& frameCameras) const;
+
+  void UploadImages(Renderer& renderer) override;
+  void AddToFrame(const Engine& engine, RenderFrame& frame,
+                  const std::vector<const Camera*>& frameCameras) const override {
+    FillFrame(engine, frame, frameCameras);
+  }
 
  private:
   void LoadFonts();

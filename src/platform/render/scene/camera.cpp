@@ -2,6 +2,7 @@
 
 #include "platform/core/content/component_registry.h"
 #include "platform/core/engine.h"
+#include "platform/render/scene/post_processing_behaviour.h"
 #include "platform/render/scene/render_service.h"
 
 namespace engine {
@@ -64,6 +65,7 @@ Camera* Camera::Main(Engine& engine) {
 }
 
 void RegisterCameraComponent(ComponentRegistry& registry) {
+  RegisterPostProcessingBehaviourComponent(registry);
   registry.RegisterEnum<CameraClear>({{{"Sky", 0}, {"SolidColor", 1}, {"DepthOnly", 2}, {"Nothing", 3}}});
   registry.Register<Camera>("Camera", [](RecordFields<Camera>& f) {
     f.Add("fieldOfView", &Camera::fieldOfView)

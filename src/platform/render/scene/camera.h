@@ -35,6 +35,7 @@ class Camera : public Component {
   void OnDisable() override;
 };
 
+// The camera, and the post-processing behaviour that finishes its picture.
 void RegisterCameraComponent(ComponentRegistry& registry);
 
 }  // namespace engine

@@ -12,6 +12,10 @@ class MeshRenderer : public Component {
   PrimitiveShape shape = PrimitiveShape::Box;
   Material material;
   bool castShadows = true;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 void RegisterMeshRendererComponent(ComponentRegistry& registry);

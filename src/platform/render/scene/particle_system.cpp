@@ -2,6 +2,7 @@
 
 #include "platform/core/content/component_registry.h"
 #include "platform/core/engine.h"
+#include "platform/render/scene/render_service.h"
 
 namespace engine {
 
@@ -16,8 +17,13 @@ ParticleSimulator& ParticleSystem::Simulator() {
 void ParticleSystem::Awake() { Simulator(); }
 
 void ParticleSystem::OnEnable() {
+  if (auto* service = engine().GetService<RenderService>()) service->AddParticleSystem(*this);
   Simulator().SetPlacement(transform().position(), transform().rotation());
   if (playOnAwake) Simulator().Play();
+}
+
+void ParticleSystem::OnDisable() {
+  if (auto* service = engine().GetService<RenderService>()) service->RemoveParticleSystem(*this);
 }
 
 void ParticleSystem::Play(bool withChildren) {

@@ -26,6 +26,7 @@ class ParticleSystem : public Component {
  protected:
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override;
 
  private:

@@ -2,12 +2,38 @@
 
 #include <algorithm>
 
-namespace engine {
+#include "platform/core/engine.h"
+#include "platform/render/renderer.h"
+#include "platform/render/scene/frame_contributor.h"
+#include "platform/render/scene/scene_frame_builder.h"
 
-void RenderService::AddCamera(Camera& camera) {
-  if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end()) cameras_.push_back(&camera);
+namespace engine {
+namespace {
+
+template <class T>
+void AddOnce(std::vector<T*>& list, T& item) {
+  if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
 }
 
+}  // namespace
+
+void RenderService::AddCamera(Camera& camera) { AddOnce(cameras_, camera); }
 void RenderService::RemoveCamera(Camera& camera) { std::erase(cameras_, &camera); }
+void RenderService::AddMeshRenderer(MeshRenderer& mesh) { AddOnce(meshes_, mesh); }
+void RenderService::RemoveMeshRenderer(MeshRenderer& mesh) { std::erase(meshes_, &mesh); }
+void RenderService::AddParticleSystem(ParticleSystem& particles) { AddOnce(particles_, particles); }
+void RenderService::RemoveParticleSystem(ParticleSystem& particles) { std::erase(particles_, &particles); }
+void RenderService::AddEnvironment(SceneEnvironment& environment) { AddOnce(environments_, environment); }
+void RenderService::RemoveEnvironment(SceneEnvironment& environment) { std::erase(environments_, &environment); }
+
+void RenderService::Render(Engine& engine) {
+  if (!renderer_) return;
+  BuildSceneFrame(*this, frame_, frameCameras_);
+  if (FrameContributor* contributor = engine.GetService<FrameContributor>()) {
+    contributor->UploadImages(*renderer_);
+    contributor->AddToFrame(engine, frame_, frameCameras_);
+  }
+  renderer_->Render(frame_);
+}
 
 }  // namespace engine

@@ -3,13 +3,19 @@
 #include <vector>
 
 #include "platform/core/service.h"
+#include "platform/render/render_frame.h"
 
 namespace engine {
 
 class Camera;
+class MeshRenderer;
+class ParticleSystem;
+class Renderer;
+class SceneEnvironment;
 
-// What the scene's cameras and canvases need to know about the screen, and the list of enabled
-// cameras. Headless runs keep the default screen size.
+// What the scene's cameras and canvases need to know about the screen, the enabled cameras,
+// meshes, effects and environments of the loaded scenes, and the frame built from them.
+// Headless runs keep the default screen size and no renderer, and then no frame is built.
 class RenderService : public Service {
  public:
   int screenWidth() const { return width_; }
@@ -19,14 +25,42 @@ class RenderService : public Service {
     height_ = height > 0 ? height : height_;
   }
 
+  // In the order they were enabled; the components add and remove themselves.
   const std::vector<Camera*>& cameras() const { return cameras_; }
   void AddCamera(Camera& camera);
   void RemoveCamera(Camera& camera);
+  const std::vector<MeshRenderer*>& meshRenderers() const { return meshes_; }
+  void AddMeshRenderer(MeshRenderer& mesh);
+  void RemoveMeshRenderer(MeshRenderer& mesh);
+  const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
+  void AddParticleSystem(ParticleSystem& particles);
+  void RemoveParticleSystem(ParticleSystem& particles);
+  const std::vector<SceneEnvironment*>& environments() const { return environments_; }
+  void AddEnvironment(SceneEnvironment& environment);
+  void RemoveEnvironment(SceneEnvironment& environment);
+
+  // Where each frame goes (not owned); the program clears it before the renderer goes away.
+  void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+  Renderer* renderer() const { return renderer_; }
+
+  // With a renderer: builds the frame from the scene, lets the frame contributors (the UI)
+  // add theirs, and renders it. Presenting is left to the program.
+  void Render(Engine& engine) override;
+
+  // The frame last handed to the renderer, and the Camera component behind each of its cameras.
+  const RenderFrame& frame() const { return frame_; }
+  const std::vector<const Camera*>& frameCameras() const { return frameCameras_; }
 
  private:
   int width_ = 1280;
   int height_ = 720;
   std::vector<Camera*> cameras_;
+  std::vector<MeshRenderer*> meshes_;
+  std::vector<ParticleSystem*> particles_;
+  std::vector<SceneEnvironment*> environments_;
+  Renderer* renderer_ = nullptr;
+  RenderFrame frame_;
+  std::vector<const Camera*> frameCameras_;
 };
 
 }  // namespace engine

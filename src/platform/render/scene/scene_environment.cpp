@@ -1,8 +1,18 @@
 #include "platform/render/scene/scene_environment.h"
 
 #include "platform/core/content/component_registry.h"
+#include "platform/core/engine.h"
+#include "platform/render/scene/render_service.h"
 
 namespace engine {
+
+void SceneEnvironment::OnEnable() {
+  if (auto* service = engine().GetService<RenderService>()) service->AddEnvironment(*this);
+}
+
+void SceneEnvironment::OnDisable() {
+  if (auto* service = engine().GetService<RenderService>()) service->RemoveEnvironment(*this);
+}
 
 void RegisterEnvironmentComponent(ComponentRegistry& registry) {
   registry.RegisterEnum<FogMode>({{{"None", 0}, {"Linear", 1}, {"Exponential", 2}, {"ExponentialSquared", 3}}});

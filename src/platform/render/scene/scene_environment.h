@@ -10,6 +10,10 @@ namespace engine {
 class SceneEnvironment : public Component, public Environment {
  public:
   const Environment& settings() const { return *this; }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 void RegisterEnvironmentComponent(ComponentRegistry& registry);

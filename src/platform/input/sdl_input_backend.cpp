@@ -1,0 +1,246 @@
+#include "platform/input/sdl_input_backend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/input/input_service.h"
+#include "platform/input/sdl_input_mapping.h"
+#include "platform/log/log.h"
+
+namespace engine {
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
+
+// Screen units (top-left origin) to pixels from the bottom-left corner of the window's picture.
+Vector2 WindowPointToPixels(Uint32 windowId, float x, float y) {
+  SDL_Window* window = SDL_GetWindowFromID(windowId);
+  if (!window) return {x, y};
+  int width = 0, height = 0, pixelsWide = 0, pixelsHigh = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  SDL_GL_GetDrawableSize(window, &pixelsWide, &pixelsHigh);
+  if (width <= 0 || height <= 0 || pixelsWide <= 0 || pixelsHigh <= 0) return {x, y};
+  const float scaleX = static_cast<float>(pixelsWide) / static_cast<float>(width);
+  const float scaleY = static_cast<float>(pixelsHigh) / static_cast<float>(height);
+  return {x * scaleX, static_cast<float>(pixelsHigh) - y * scaleY};
+}
+
+// Touch positions come as fractions of the window.
+Vector2 TouchPointToPixels(Uint32 windowId, float x, float y) {
+  SDL_Window* window = SDL_GetWindowFromID(windowId);
+  if (!window) window = SDL_GetKeyboardFocus();
+  int pixelsWide = 0, pixelsHigh = 0;
+  if (window) SDL_GL_GetDrawableSize(window, &pixelsWide, &pixelsHigh);
+  if (pixelsWide <= 0 || pixelsHigh <= 0) return {x, 1.0f - y};
+  return {x * static_cast<float>(pixelsWide), (1.0f - y) * static_cast<float>(pixelsHigh)};
+}
+
+void SetMouseButton(InputState& state, int sdlButton, bool down) {
+  const int button = MouseButtonFromSdl(sdlButton);
+  if (button < 0 || button >= static_cast<int>(state.mouseButtons.size())) return;
+  state.mouseButtons[button] = down;
+  state.SetKey(static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + button), down);
+}
+
+void SetTouch(InputState& state, SDL_FingerID finger, Vector2 position, TouchPhase phase) {
+  const int id = static_cast<int>(finger);
+  const auto found = std::find_if(state.touches.begin(), state.touches.end(), [id](const TouchPoint& t) { return t.id == id; });
+  if (found == state.touches.end()) {
+    state.touches.push_back({id, position, phase});
+    return;
+  }
+  found->position = position;
+  // A finger that went down and moved in the same frame still reads as going down.
+  if (!(found->phase == TouchPhase::Began && phase == TouchPhase::Moved)) found->phase = phase;
+}
+
+void HandleKey(const SDL_KeyboardEvent& key, InputState& state) {
+  if (key.repeat) return;
+  const KeyCode code = KeyCodeFromSdl(key.keysym.sym, key.keysym.scancode);
+  state.SetKey(code, key.state == SDL_PRESSED);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlInputBackend> SdlInputBackend::Create(std::string* error) {
+  // The accelerometer is read as a sensor, not as a pretend joystick taking a pad number.
+  SDL_SetHint(SDL_HINT_ACCELEROMETER_AS_JOYSTICK, "0");
+  // Touches are read as touches; the mouse pointer does not pretend to be a finger.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(kSubsystems) != 0) {
+    if (error) *error = std::string("SDL input could not start: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<SdlInputBackend> backend(new SdlInputBackend());
+  // Pads already plugged in are announced as added too; opening them here as well makes
+  // them usable from the first frame, and the announcement then finds them open.
+  for (int device = 0; device < SDL_NumJoysticks(); ++device) {
+    if (SDL_IsGameController(device)) backend->OpenController(device);
+  }
+  backend->OpenAccelerometer();
+  return backend;
+}
+
+SdlInputBackend::~SdlInputBackend() {
+  for (Pad& pad : pads_) {
+    if (pad.controller) SDL_GameControllerClose(pad.controller);
+  }
+  if (accelerometer_) SDL_SensorClose(accelerometer_);
+  SDL_QuitSubSystem(kSubsystems);
+}
+
+void SdlInputBackend::OpenController(int deviceIndex) {
+  const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  if (std::any_of(pads_.begin(), pads_.end(), [instance](const Pad& p) { return p.controller && p.instanceId == instance; })) {
+    return;
+  }
+  const auto free = std::find_if(pads_.begin(), pads_.end(), [](const Pad& p) { return !p.controller; });
+  const char* name = SDL_GameControllerNameForIndex(deviceIndex);
+  if (free == pads_.end()) {
+    Log::Info(std::string("Gamepad \"") + (name ? name : "?") + "\" ignored: four pads are in use");
+    return;
+  }
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (!controller) {
+    Log::Warning(std::string("Gamepad could not be opened: ") + SDL_GetError());
+    return;
+  }
+  free->controller = controller;
+  free->instanceId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  Log::Info("Gamepad " + std::to_string(free - pads_.begin() + 1) + ": " + (name ? name : "unnamed"));
+}
+
+void SdlInputBackend::CloseController(int32_t instanceId, InputState& state) {
+  for (size_t slot = 0; slot < pads_.size(); ++slot) {
+    Pad& pad = pads_[slot];
+    if (!pad.controller || pad.instanceId != instanceId) continue;
+    SDL_GameControllerClose(pad.controller);
+    pad = Pad{};
+    state.gamepads[slot] = GamepadState{};
+    Log::Info("Gamepad " + std::to_string(slot + 1) + " disconnected");
+  }
+}
+
+void SdlInputBackend::OpenAccelerometer() {
+  for (int device = 0; device < SDL_NumSensors(); ++device) {
+    if (SDL_SensorGetDeviceType(device) != SDL_SENSOR_ACCEL) continue;
+    accelerometer_ = SDL_SensorOpen(device);
+    if (accelerometer_) return;
+  }
+}
+
+int SdlInputBackend::connectedGamepads() const {
+  return static_cast<int>(std::count_if(pads_.begin(), pads_.end(), [](const Pad& p) { return p.controller != nullptr; }));
+}
+
+void SdlInputBackend::StartFrame(InputState& state) {
+  state.typedText.clear();
+  state.mouseScroll = 0.0f;
+  std::erase_if(state.touches, [](const TouchPoint& t) { return t.phase == TouchPhase::Ended; });
+  for (TouchPoint& touch : state.touches) touch.phase = TouchPhase::Stationary;
+}
+
+void SdlInputBackend::Poll(InputState& state) {
+  StartFrame(state);
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    HandleEvent(event, state);
+    if (listener_) listener_(event);
+  }
+  ReadGamepads(state);
+  ReadAccelerometer(state);
+}
+
+void SdlInputBackend::HandleEvent(const SDL_Event& event, InputState& state) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: HandleKey(event.key, state); break;
+    case SDL_TEXTINPUT: state.typedText += event.text.text; break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      state.mousePosition = WindowPointToPixels(event.motion.windowID, static_cast<float>(event.motion.x),
+                                                static_cast<float>(event.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.which == SDL_TOUCH_MOUSEID) break;
+      SetMouseButton(state, event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
+      state.mousePosition = WindowPointToPixels(event.button.windowID, static_cast<float>(event.button.x),
+                                                static_cast<float>(event.button.y));
+      break;
+    case SDL_MOUSEWHEEL:
+      if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+      state.mouseScroll += event.wheel.preciseY * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : event.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                            : TouchPhase::Moved;
+      SetTouch(state, event.tfinger.fingerId, TouchPointToPixels(event.tfinger.windowID, event.tfinger.x, event.tfinger.y),
+               phase);
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED: OpenController(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: CloseController(event.cdevice.which, state); break;
+    default: break;
+  }
+}
+
+void SdlInputBackend::ReadGamepads(InputState& state) const {
+  for (size_t slot = 0; slot < pads_.size(); ++slot) {
+    const Pad& pad = pads_[slot];
+    if (!pad.controller) continue;
+    GamepadState& out = state.gamepads[slot];
+    SDL_GameController* c = pad.controller;
+    out.connected = true;
+    if (out.name.empty()) {
+      const char* name = SDL_GameControllerName(c);
+      out.name = name ? name : "Gamepad";
+    }
+    out.buttons.fill(false);
+    for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
+      const int index = GamepadButtonFromSdl(button);
+      if (index >= 0 && SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(button))) out.buttons[index] = true;
+    }
+    const auto axis = [c](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(c, a); };
+    const auto held = [c](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) ? 1.0f : 0.0f; };
+    auto& axes = out.axes;
+    axes[static_cast<size_t>(GamepadAxis::LeftX)] = StickFromSdl(axis(SDL_CONTROLLER_AXIS_LEFTX));
+    axes[static_cast<size_t>(GamepadAxis::LeftY)] = StickFromSdl(axis(SDL_CONTROLLER_AXIS_LEFTY), true);
+    axes[static_cast<size_t>(GamepadAxis::RightX)] = StickFromSdl(axis(SDL_CONTROLLER_AXIS_RIGHTX));
+    axes[static_cast<size_t>(GamepadAxis::RightY)] = StickFromSdl(axis(SDL_CONTROLLER_AXIS_RIGHTY), true);
+    axes[static_cast<size_t>(GamepadAxis::LeftTrigger)] = TriggerFromSdl(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    axes[static_cast<size_t>(GamepadAxis::RightTrigger)] = TriggerFromSdl(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+    axes[static_cast<size_t>(GamepadAxis::DpadX)] = held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) - held(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    axes[static_cast<size_t>(GamepadAxis::DpadY)] = held(SDL_CONTROLLER_BUTTON_DPAD_UP) - held(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  }
+}
+
+void SdlInputBackend::ReadAccelerometer(InputState& state) const {
+  state.hasAccelerometer = accelerometer_ != nullptr;
+  if (!accelerometer_) return;
+  float data[3] = {0.0f, 0.0f, 0.0f};
+  if (SDL_SensorGetData(accelerometer_, data, 3) == 0) state.acceleration = AccelerationFromSdl(data);
+}
+
+bool SdlInputBackend::IsMobilePlatform() {
+  const std::string_view platform = SDL_GetPlatform();
+  return platform == "Android" || platform == "iOS";
+}
+
+std::string SdlInputBackend::SystemLanguage() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    if (const char* value = std::getenv(variable); value && *value) return DetectSystemLanguage();
+  }
+  SDL_Locale* locales = SDL_GetPreferredLocales();
+  std::string language = locales && locales[0].language ? LanguageNameFromLocale(locales[0].language) : "English";
+  SDL_free(locales);
+  return language;
+}
+
+}  // namespace engine
