@@ -60,9 +60,12 @@ void DroneController::Start() {
   }
   if (GameEngine::Gamemode == Gamemode::Singleplayer && EngineSound) EngineSound->volume = 0.0f;
   if (HUDRect) {
+    // The crosshair plane sits Range world units ahead, however the drone model is scaled.
     engine::Transform& rect = HUDRect->transform();
     const engine::Vector3 local = rect.localPosition();
-    rect.SetLocalPosition({local.x, local.y, local.z + stats.Range});
+    const float parentScale = rect.parent() ? rect.parent()->lossyScale().z : 1.0f;
+    const float depth = parentScale > 0.0f ? stats.Range / parentScale : stats.Range;
+    rect.SetLocalPosition({local.x, local.y, local.z + depth});
     targetCrosshairPosition.z = 0.0f;
   }
 }

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/render/scene/camera.h"
+#include "presentation/camera_rig.h"
+#include "presentation/cine_camera.h"
+#include "support/drone_range.h"
+
+namespace game {
+namespace {
+
+using testsupport::DroneRange;
+
+float SignedPitch(const engine::Quaternion& rotation) {
+  const float x = rotation.EulerAngles().x;
+  return x > 180.0f ? x - 360.0f : x;
+}
+
+class ChaseCamera : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DroneRange::Place(drone, {10.0f, 80.0f, 0.0f}, 30.0f);
+    range.Step(3);
+  }
+  DroneRange range;
+  DroneController& drone = *range.player;
+  CameraRig& rig = *range.match().pcamera1->GetComponent<CameraRig>();
+  engine::Transform& camera = rig.transform();
+};
+
+TEST_F(ChaseCamera, SitsBehindAndAboveALevelDroneFacingItsHeading) {
+  ASSERT_EQ(rig.target.get(), &drone);
+  const engine::Vector3 expected = drone.rb->position() + drone.rb->rotation() * engine::Vector3(0.0f, 0.0f, -0.75f) +
+                                   engine::Vector3(0.0f, 0.175f, 0.0f);
+  EXPECT_NEAR(engine::Distance(camera.position(), expected), 0.0f, 1e-3f);
+  EXPECT_NEAR(camera.eulerAngles().y, 30.0f, 0.1f);
+  EXPECT_NEAR(SignedPitch(camera.rotation()), 0.0f, 1e-3f);
+}
+
+TEST_F(ChaseCamera, LeansDownTowards16DegreesWithFullForwardInputAndBackAtTheSameRate) {
+  InputManager::VirtualJoystickInput = {0.0f, 0.0f, -1.0f};
+  range.Step();  // the stick is read in this frame
+  range.Seconds(2.0f, DroneRange::kStep);
+  EXPECT_NEAR(rig.TargetRotationX, 16.0f, 0.05f);
+  EXPECT_NEAR(SignedPitch(camera.rotation()), rig.TargetRotationX, 1e-2f);
+  // Placed before the physics step moved the drone: always offset.y above it, whatever its pitch.
+  const float heightBeforeStep = drone.rb->position().y - drone.rb->velocity().y * DroneRange::kStep;
+  EXPECT_NEAR(camera.position().y - heightBeforeStep, 0.175f, 1e-2f);
+
+  InputManager::VirtualJoystickInput = {};
+  range.Step();
+  const float start = rig.TargetRotationX;
+  range.Step(10);
+  EXPECT_NEAR(rig.TargetRotationX, start * std::pow(1.0f - DroneRange::kStep * 3.1415927f, 10.0f), 1e-2f);
+}
+
+TEST_F(ChaseCamera, StaysWhereItIsWhileItsDroneIsDead) {
+  DroneController::ApplyDamage(drone, 500.0f, drone, false);
+  const engine::Vector3 where = camera.position();
+  range.Seconds(2.0f);
+  EXPECT_EQ(camera.position(), where);
+  range.Seconds(1.5f);
+  EXPECT_NE(camera.position(), where) << "it follows the drone again once it is back";
+}
+
+TEST(Spectator, SwitchesToWhoeverHitItsDroneAQuarterSecondLater) {
+  DroneRange range;
+  DroneController& watched = range.Add({0.0f, 80.0f, 0.0f});
+  DroneController& attacker = range.Add({5.0f, 80.0f, 0.0f});
+  CineCamera& spectator = *CineCamera::Instance;
+  spectator.SwitchTarget = false;
+  spectator.target = &watched;
+  DroneController::ApplyDamage(watched, 5.0f, attacker, false);
+  range.Seconds(0.2f);
+  EXPECT_EQ(spectator.target.get(), &watched);
+  range.Seconds(0.1f);
+  EXPECT_EQ(spectator.target.get(), &attacker);
+  DroneController::ApplyDamage(*range.player, 5.0f, watched, false);
+  range.Seconds(0.5f);
+  EXPECT_EQ(spectator.target.get(), &attacker) << "hits on other drones do not move it";
+}
+
+TEST(Spectator, InThreePlayerMatchesItHoversBeyondItsDroneAwayFromTheCrowd) {
+  DroneRange range([] {
+    GameEngine::Gamemode = Gamemode::ThreePlayers;
+    GameEngine::P2Owner = Owner::Joystick1;
+    GameEngine::P3Owner = Owner::Joystick2;
+  });
+  std::vector<DroneController*> players = range.Drones();
+  ASSERT_GE(players.size(), 3u);
+  const engine::Vector3 far{30.0f, 60.0f, 40.0f};
+  // Every other drone lies between the origin and the watched one: the crowd's box runs from
+  // the origin to it.
+  DroneRange::Place(*players[0], far);
+  for (size_t i = 1; i < players.size(); ++i) DroneRange::Place(*players[i], far * (0.3f + 0.1f * i));
+  CineCamera& spectator = *CineCamera::Instance;
+  spectator.SwitchTarget = false;
+  spectator.target = players[0];
+  range.Seconds(4.0f, DroneRange::kStep);
+  const engine::Vector3 t = players[0]->rb->position();
+  const engine::Vector3 goal = t + (t - t * 0.5f).Normalized() * spectator.Distance;
+  EXPECT_NEAR(engine::Distance(spectator.transform().position(), goal), 0.0f, 0.05f);
+  EXPECT_NEAR(engine::Angle(spectator.transform().forward(), t - spectator.transform().position()), 0.0f, 0.5f);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/content/asset_library.h"
+#include "support/drone_range.h"
+
+namespace game {
+namespace {
+
+using testsupport::DroneRange;
+
+class Pool : public ::testing::Test {
+ protected:
+  // A pool of its own, built in the map's next frame.
+  ObjectPool& Build(std::vector<ObjectPool::Pool> definitions) {
+    auto& pool = range.scene().CreateGameObject("Test Pool").AddComponent<ObjectPool>();
+    pool.pools = std::move(definitions);
+    range.Step();
+    return pool;
+  }
+  engine::Template Spark() { return range.engine().assets().GetTemplate("effects/impact"); }
+
+  DroneRange range;
+};
+
+TEST_F(Pool, TheMapsPoolHoldsItsCopiesInactiveAndForgetsItsDefinitions) {
+  const ObjectPool& pool = range.pool();
+  EXPECT_TRUE(pool.pools.empty());
+  for (const char* tag : {"Bullet", "BouncyBullet", "Rocket", "Homming", "Glove", "Ricochet", "DefaultSplash", "Death",
+                          "Impact", "pickUp", "Slap"}) {
+    ASSERT_TRUE(pool.pool.contains(tag)) << tag;
+    for (const auto& object : pool.pool.at(tag)) EXPECT_FALSE(object->activeSelf()) << tag;
+  }
+}
+
+TEST_F(Pool, TheSpawnAfterTheLastCopyTakesOverTheFirstEvenWhileItIsInUse) {
+  ObjectPool& pool = Build({{"Spark", Spark(), 3}});
+  ASSERT_EQ(pool.pool.at("Spark").size(), 3u);
+  engine::GameObject* first = pool.Spawn("Spark");
+  engine::GameObject* second = pool.Spawn("Spark");
+  engine::GameObject* third = pool.Spawn("Spark", {1.0f, 2.0f, 3.0f}, engine::Quaternion::Identity());
+  EXPECT_NE(first, second);
+  EXPECT_NE(second, third);
+  EXPECT_NE(first, third);
+  EXPECT_TRUE(first->activeSelf());
+  EXPECT_EQ(pool.Spawn("Spark"), first);
+  EXPECT_EQ(pool.pool.at("Spark").size(), 3u);
+  EXPECT_EQ(pool.pool.at("Spark").back().get(), first);
+}
+
+TEST_F(Pool, RespawningALiveObjectMovesItButKeepsItsFirstActivation) {
+  ObjectPool& pool = Build({{"Spark", Spark(), 1}});  // lives 0.45 s from its activation
+  engine::GameObject* spark = pool.Spawn("Spark", {1.0f, 2.0f, 3.0f}, engine::Quaternion::Identity());
+  range.Seconds(0.3f);
+  const engine::Quaternion turned = engine::Quaternion::Euler(0.0f, 90.0f, 0.0f);
+  EXPECT_EQ(pool.Spawn("Spark", {7.0f, 8.0f, 9.0f}, turned), spark);
+  EXPECT_EQ(spark->transform().position(), engine::Vector3(7.0f, 8.0f, 9.0f));
+  EXPECT_NEAR(engine::Angle(spark->transform().rotation(), turned), 0.0f, 1e-3f);
+  range.Seconds(0.2f);
+  EXPECT_FALSE(spark->activeSelf()) << "its life was not restarted";
+}
+
+TEST_F(Pool, AnUnknownTagIsLoggedAndGivesNothing) {
+  std::vector<std::string> warnings;
+  const auto previous = engine::Log::SetSink([&](engine::LogLevel level, std::string_view message) {
+    if (level == engine::LogLevel::Warning) warnings.emplace_back(message);
+  });
+  EXPECT_EQ(range.pool().Spawn("Confetti"), nullptr);
+  EXPECT_EQ(range.pool().Spawn("Confetti", {}, engine::Quaternion::Identity()), nullptr);
+  engine::Log::SetSink(previous);
+  EXPECT_EQ(warnings, (std::vector<std::string>{"Confetti not found in pool", "Confetti not found in pool"}));
+}
+
+TEST_F(Pool, ASecondDefinitionOfATagStopsTheBuildingOfTheRest) {
+  std::vector<std::string> errors;
+  const auto previous = engine::Log::SetSink([&](engine::LogLevel level, std::string_view message) {
+    if (level == engine::LogLevel::Error) errors.emplace_back(message);
+  });
+  ObjectPool& pool = Build({{"Spark", Spark(), 2}, {"Spark", Spark(), 5}, {"Later", Spark(), 1}});
+  engine::Log::SetSink(previous);
+  EXPECT_EQ(pool.pool.at("Spark").size(), 2u);
+  EXPECT_FALSE(pool.pool.contains("Later"));
+  EXPECT_EQ(errors.size(), 1u);
+}
+
+}  // namespace
+}  // namespace game
