@@ -1,0 +1,177 @@
+// CPU cost of turning a real map scene into a frame and handing it to a renderer: the Arena
+// with eight drones in the middle of a match (shots, trails and impacts in the air), the HUDs
+// and markers, at 1280×720 in one viewport (one player) and in four (four players).
+//
+// BM_SceneFrame: building the frame from the scene (ui:0) and with the UI's canvases (ui:1),
+//                nothing drawn.
+// BM_SceneNullRender: the render service's whole frame with the null renderer (headless cost).
+// BM_SceneGlSubmit: the same into the OpenGL renderer, timed on this thread without waiting
+//                   for the GPU (quality High).
+// BM_SceneGlFrame: the same, waiting until the GPU is done (on a machine without a GPU this is
+//                  Mesa's software rasteriser).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "drones/drone_controller.h"
+#include "match/game_engine.h"
+#include "match/game_runtime.h"
+#include "platform/core/scene_manager.h"
+#include "platform/log/log.h"
+#include "platform/random/random.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/null_renderer.h"
+#include "platform/render/scene/render_service.h"
+#include "platform/render/scene/scene_frame_builder.h"
+#include "platform/render/sdl_window.h"
+#include "platform/ui/ui_service.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int kWarmUpFrames = 240;  // four seconds of play: every drone has fired
+
+// One match on the Arena, played for a while headless, ready to be drawn.
+class ArenaMatch {
+ public:
+  explicit ArenaMatch(int viewports) {
+    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+    game::GameEngine::ResetMatchSettings();
+    game::GameEngine::Gamemode = viewports == 4 ? game::Gamemode::FourPlayers : game::Gamemode::Singleplayer;
+    engine::Random::Shared().Seed(3);
+    game::RuntimeOptions options;
+    options.assetsDirectory = ROTORBRAWL_ASSETS_DIR;
+    runtime_ = std::make_unique<game::GameRuntime>(std::move(options));
+    render().SetScreenSize(kWidth, kHeight);
+    ok_ = engine().scenes().LoadSceneNow("Arena");
+    for (int i = 0; ok_ && i < kWarmUpFrames; ++i) engine().RunFrame(kStep);
+  }
+  ~ArenaMatch() {
+    render().SetRenderer(nullptr);
+    runtime_.reset();
+    game::GameEngine::ResetMatchSettings();
+  }
+
+  bool ok() const { return ok_; }
+  engine::Engine& engine() { return runtime_->engine(); }
+  engine::RenderService& render() { return *engine().GetService<engine::RenderService>(); }
+  engine::UiService& ui() { return *engine().GetService<engine::UiService>(); }
+  size_t drones() const { return game::DroneController::allDrones.size(); }
+
+ private:
+  std::unique_ptr<game::GameRuntime> runtime_;
+  bool ok_ = false;
+};
+
+struct GlContext {
+  std::unique_ptr<engine::SdlWindow> window;
+  std::unique_ptr<engine::GlRenderer> renderer;
+  std::string error;
+};
+
+GlContext& SharedContext() {
+  static GlContext context = [] {
+    GlContext c;
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.hidden = true;
+    options.vsync = false;
+    options.resizable = false;
+    c.window = engine::SdlWindow::Create(options, &c.error);
+    if (c.window) c.renderer = engine::GlRenderer::Create(*c.window, &c.error);
+    return c;
+  }();
+  return context;
+}
+
+void ReportFrame(benchmark::State& state, const engine::RenderFrame& frame, size_t drones) {
+  size_t particles = 0;
+  for (const engine::ParticleBatch& batch : frame.particles) particles += batch.particles.size();
+  state.counters["drones"] = static_cast<double>(drones);
+  state.counters["meshes"] = static_cast<double>(frame.meshes.size());
+  state.counters["particles"] = static_cast<double>(particles);
+  state.counters["canvases"] = static_cast<double>(frame.screenCanvases.size() + frame.worldCanvases.size());
+}
+
+void ReportRender(benchmark::State& state, const engine::RenderStats& stats) {
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["meshes_drawn"] = stats.meshesDrawn;
+  state.counters["particles_drawn"] = stats.particlesDrawn;
+  state.counters["ui_commands"] = stats.uiCommands;
+}
+
+void BM_SceneFrame(benchmark::State& state) {
+  ArenaMatch match(static_cast<int>(state.range(0)));
+  if (!match.ok()) {
+    state.SkipWithError("the Arena does not load");
+    return;
+  }
+  engine::RenderFrame frame;
+  std::vector<const engine::Camera*> cameras;
+  for (auto _ : state) {
+    engine::BuildSceneFrame(match.render(), frame, cameras);
+    if (state.range(1)) match.ui().FillFrame(match.engine(), frame, cameras);
+    benchmark::DoNotOptimize(frame.meshes.data());
+  }
+  ReportFrame(state, frame, match.drones());
+}
+
+void BM_SceneNullRender(benchmark::State& state) {
+  ArenaMatch match(static_cast<int>(state.range(0)));
+  if (!match.ok()) {
+    state.SkipWithError("the Arena does not load");
+    return;
+  }
+  engine::NullRenderer renderer;
+  renderer.SetScreenSize(kWidth, kHeight);
+  match.render().SetRenderer(&renderer);
+  for (auto _ : state) match.render().Render(match.engine());
+  ReportFrame(state, match.render().frame(), match.drones());
+  ReportRender(state, renderer.stats());
+}
+
+void RunGl(benchmark::State& state, bool wait) {
+  GlContext& gl = SharedContext();
+  if (!gl.renderer) {
+    state.SkipWithError(("no OpenGL 3.3 core context: " + gl.error).c_str());
+    return;
+  }
+  ArenaMatch match(static_cast<int>(state.range(0)));
+  if (!match.ok()) {
+    state.SkipWithError("the Arena does not load");
+    return;
+  }
+  gl.window->SetQualityLevel(engine::QualityLevel::High);
+  match.render().SetRenderer(gl.renderer.get());
+  // Warm up: pictures, atlases, targets and buffers are made on the first frames.
+  for (int i = 0; i < 3; ++i) {
+    match.render().Render(match.engine());
+    gl.renderer->WaitForGpu();
+  }
+  for (auto _ : state) {
+    match.render().Render(match.engine());
+    if (wait) gl.renderer->WaitForGpu();
+    state.PauseTiming();
+    // Keeps the driver from queueing up frames while the submit is timed.
+    if (!wait) gl.renderer->WaitForGpu();
+    state.ResumeTiming();
+  }
+  ReportFrame(state, match.render().frame(), match.drones());
+  ReportRender(state, gl.renderer->stats());
+}
+
+void BM_SceneGlSubmit(benchmark::State& state) { RunGl(state, false); }
+void BM_SceneGlFrame(benchmark::State& state) { RunGl(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_SceneFrame)->Args({1, 0})->Args({1, 1})->Args({4, 0})->Args({4, 1})->ArgNames({"viewports", "ui"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneNullRender)->Arg(1)->Arg(4)->ArgName("viewports")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneGlSubmit)->Arg(1)->Arg(4)->ArgName("viewports")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneGlFrame)->Arg(1)->Arg(4)->ArgName("viewports")->Unit(benchmark::kMillisecond)->UseRealTime();
