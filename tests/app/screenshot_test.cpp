@@ -21,11 +21,14 @@ struct Outcome {
 };
 
 // No display server and no sound card needed: SDL's offscreen video (GL through EGL) and
-// dummy audio.
+// dummy audio. Under the leak checker the program's exit is not checked for leaks: SDL unloads
+// the GL driver when the window closes, and what the driver keeps for itself is then
+// unreachable (the in-process tests cover the game's own memory).
 Outcome Program(const std::string& arguments) {
   static const testsupport::TempDir config;
-  const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(ROTORBRAWL_BINARY_DIR) +
-                              "/rotorbrawl --config-dir " + config.path().string() + " " + arguments + " 2>&1";
+  const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+                              std::string(ROTORBRAWL_BINARY_DIR) + "/rotorbrawl --config-dir " + config.path().string() + " " +
+                              arguments + " 2>&1";
   Outcome run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
