@@ -59,16 +59,6 @@ int StartScene(engine::Engine& engine, const app::ProgramOptions& options, app::
   return app::RunWindowed(*window, options);
 }
 
-// Until the main menu can set up a match, a window opened without a map or scene plays the
-// first map with the settings a menu starts with (player 1 on the keyboard and any pad).
-app::ProgramOptions WithDefaultMatch(const app::ProgramOptions& options, engine::Engine& engine) {
-  app::ProgramOptions withMatch = options;
-  if (options.headless || options.matchRequested() || options.scene) return withMatch;
-  const auto maps = game::LoadMapList(engine.assets());
-  if (!maps.empty()) withMatch.map = maps.front().MapName;
-  return withMatch;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +91,5 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const app::ProgramOptions run = WithDefaultMatch(options, engine);
-  return run.matchRequested() ? StartMatch(engine, run, window.get()) : StartScene(engine, run, window.get());
+  return options.matchRequested() ? StartMatch(engine, options, window.get()) : StartScene(engine, options, window.get());
 }
