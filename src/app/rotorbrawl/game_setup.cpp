@@ -28,13 +28,14 @@ std::unique_ptr<engine::InputBackend> CreateDevices() {
 
 }  // namespace
 
-std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options) {
+std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options, engine::Window* window) {
   game::RuntimeOptions runtime;
   runtime.assetsDirectory = AssetsDirectory();
   runtime.configDirectory = engine::ResolveConfigDirectory(options.configDirectory);
   const bool silent = options.headless || options.listMaps;
   runtime.audio = silent ? engine::AudioSystem::CreateSilent() : engine::AudioSystem::CreateWithSound();
   if (!silent) runtime.input = CreateDevices();
+  runtime.window = window;
   auto created = std::make_unique<game::GameRuntime>(std::move(runtime));
   if (!silent) {
     created->input().SetMobilePlatform(engine::SdlInputBackend::IsMobilePlatform());

@@ -33,39 +33,34 @@ engine::WindowOptions WindowOptionsFor(const ProgramOptions& options) {
 
 }  // namespace
 
-GameWindow::GameWindow(engine::Engine& engine, engine::RenderService& render, engine::SdlInputBackend* input)
-    : engine_(engine), render_(render), input_(input) {}
+GameWindow::~GameWindow() = default;
 
-std::unique_ptr<GameWindow> GameWindow::Open(game::GameRuntime& runtime, const ProgramOptions& options, std::string* error) {
-  engine::Engine& engine = runtime.engine();
-  auto* render = engine.GetService<engine::RenderService>();
-  if (!render) {
-    if (error) *error = "the engine has no render service";
-    return nullptr;
-  }
-  auto* input = dynamic_cast<engine::SdlInputBackend*>(&runtime.input().backend());
-  std::unique_ptr<GameWindow> game(new GameWindow(engine, *render, input));
+std::unique_ptr<GameWindow> GameWindow::Open(const ProgramOptions& options, std::string* error) {
+  std::unique_ptr<GameWindow> game(new GameWindow());
   game->window_ = engine::SdlWindow::Create(WindowOptionsFor(options), error);
   if (!game->window_) return nullptr;
   game->renderer_ = engine::GlRenderer::Create(*game->window_, error);
   if (!game->renderer_) return nullptr;
-  render->SetRenderer(game->renderer_.get());
-  if (input) input->SetEventListener([window = game->window_.get()](const SDL_Event& event) { window->HandleEvent(event); });
   return game;
 }
 
-GameWindow::~GameWindow() {
-  render_.SetRenderer(nullptr);
-  if (input_) input_->SetEventListener(nullptr);
+engine::Window& GameWindow::window() { return *window_; }
+
+void GameWindow::Attach(game::GameRuntime& runtime) {
+  engine_ = &runtime.engine();
+  render_ = engine_->GetService<engine::RenderService>();
+  if (render_) render_->SetRenderer(renderer_.get());
+  input_ = dynamic_cast<engine::SdlInputBackend*>(&runtime.input().backend());
+  if (input_) input_->SetEventListener([window = window_.get()](const SDL_Event& event) { window->HandleEvent(event); });
 }
 
-bool GameWindow::Running() const { return !engine_.quitRequested() && !window_->CloseRequested(); }
+bool GameWindow::Running() const { return engine_ && !engine_->quitRequested() && !window_->CloseRequested(); }
 
 void GameWindow::RunFrame(float seconds) {
   if (!input_) window_->PumpEvents();
   const engine::WindowSize size = window_->DrawableSize();
-  render_.SetScreenSize(size.width, size.height);
-  engine_.RunFrame(seconds);
+  if (render_) render_->SetScreenSize(size.width, size.height);
+  engine_->RunFrame(seconds);
   renderer_->Present();
 }
 

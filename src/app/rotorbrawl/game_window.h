@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "command_line.h"
@@ -12,6 +13,7 @@ class GlRenderer;
 class RenderService;
 class SdlInputBackend;
 class SdlWindow;
+class Window;
 }  // namespace engine
 
 namespace game {
@@ -20,16 +22,20 @@ class GameRuntime;
 
 namespace app {
 
-// The window, its renderer and the device pump, hooked into the runtime's engine for as long
-// as this object lives: the render service draws each frame into the window, and the SDL
-// devices' event pump passes window events on to the window.
+// The window and its renderer. Opened before the game's runtime (whose options change the
+// window), then attached to it: the render service draws each frame into the window, and the
+// SDL devices' event pump passes window events on to the window. The runtime must be gone
+// before this object goes.
 class GameWindow {
  public:
   // Null, with `error` set, when no window with OpenGL 3.3 can be opened.
-  static std::unique_ptr<GameWindow> Open(game::GameRuntime& runtime, const ProgramOptions& options, std::string* error);
+  static std::unique_ptr<GameWindow> Open(const ProgramOptions& options, std::string* error);
   ~GameWindow();
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
+
+  engine::Window& window();
+  void Attach(game::GameRuntime& runtime);
 
   // At the pace of the real clock until the window closes, the game quits or `frames` pass.
   int RunRealTime(std::optional<int> frames);
@@ -38,15 +44,15 @@ class GameWindow {
   int RunForScreenshot(int frames, const std::filesystem::path& file);
 
  private:
-  GameWindow(engine::Engine& engine, engine::RenderService& render, engine::SdlInputBackend* input);
+  GameWindow() = default;
   bool Running() const;
   void RunFrame(float seconds);
 
-  engine::Engine& engine_;
-  engine::RenderService& render_;
-  engine::SdlInputBackend* input_;  // null when SDL's devices did not start: the window pumps itself
   std::unique_ptr<engine::SdlWindow> window_;
   std::unique_ptr<engine::GlRenderer> renderer_;
+  engine::Engine* engine_ = nullptr;
+  engine::RenderService* render_ = nullptr;
+  engine::SdlInputBackend* input_ = nullptr;  // null when SDL's devices did not start: the window pumps itself
 };
 
 }  // namespace app

@@ -79,17 +79,19 @@ int main(int argc, char** argv) {
   } else {
     engine::Random::Shared().SeedFromClock();
   }
-  auto runtime = app::CreateRuntime(options);
-  engine::Engine& engine = runtime->engine();
-  if (options.listMaps) return ListMaps(engine);
+  // The window outlives the runtime, which draws into it and whose options change it.
   std::unique_ptr<app::GameWindow> window;
-  if (!options.headless) {
+  if (!options.headless && !options.listMaps) {
     std::string error;
-    window = app::GameWindow::Open(*runtime, options, &error);
+    window = app::GameWindow::Open(options, &error);
     if (!window) {
       std::cerr << "rotorbrawl: no window: " << error << '\n';
       return 1;
     }
   }
+  auto runtime = app::CreateRuntime(options, window ? &window->window() : nullptr);
+  if (window) window->Attach(*runtime);
+  engine::Engine& engine = runtime->engine();
+  if (options.listMaps) return ListMaps(engine);
   return options.matchRequested() ? StartMatch(engine, options, window.get()) : StartScene(engine, options, window.get());
 }
