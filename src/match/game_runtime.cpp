@@ -37,6 +37,34 @@ void LoadInputAxes(engine::Engine& engine, engine::InputService& input) {
   input.SetAxes(*axes);
 }
 
+// physics.json: the world's gravity and the pairs of layers that never touch.
+void ApplyPhysicsSettings(engine::Engine& engine, engine::PhysicsWorld& world) {
+  std::string error;
+  const auto text = engine.assets().ReadText("physics.json", &error);
+  const auto document = text ? engine::ParseJson(*text, &error) : std::nullopt;
+  if (!document || !document->is_object()) {
+    engine::Log::Error("physics.json: " + (error.empty() ? std::string("expected a JSON object") : error));
+    return;
+  }
+  if (const auto gravity = document->find("gravity"); gravity != document->end()) {
+    if (gravity->is_array() && gravity->size() == 3 && (*gravity)[0].is_number() && (*gravity)[1].is_number() &&
+        (*gravity)[2].is_number()) {
+      world.SetGravity({(*gravity)[0].get<float>(), (*gravity)[1].get<float>(), (*gravity)[2].get<float>()});
+    } else {
+      engine::Log::Error("physics.json: \"gravity\" is a list of three numbers");
+    }
+  }
+  for (const engine::Json& pair : document->value("ignoreLayerCollisions", engine::Json::array())) {
+    const int a = pair.is_array() && pair.size() == 2 && pair[0].is_string() ? engine.assets().LayerFromName(pair[0].get<std::string>()) : -1;
+    const int b = pair.is_array() && pair.size() == 2 && pair[1].is_string() ? engine.assets().LayerFromName(pair[1].get<std::string>()) : -1;
+    if (a < 0 || b < 0) {
+      engine::Log::Error("physics.json: \"ignoreLayerCollisions\" holds pairs of known layer names");
+      continue;
+    }
+    world.IgnoreLayerCollision(a, b);
+  }
+}
+
 }  // namespace
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
@@ -61,7 +89,7 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
                                         : std::make_unique<engine::PreferencesService>());
   auto input = options.input ? std::move(options.input) : std::make_unique<engine::NullInputBackend>();
   input_ = &engine.AddService(std::make_unique<engine::InputService>(std::move(input)));
-  engine.AddService(std::make_unique<engine::PhysicsWorld>());
+  auto& physics = engine.AddService(std::make_unique<engine::PhysicsWorld>());
   engine.AddService(std::make_unique<engine::RenderService>());
   engine.AddService(std::make_unique<engine::UiService>(engine.assets()));
   engine.AddService(options.window ? std::make_unique<engine::WindowService>(*options.window)
@@ -71,6 +99,7 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
 
   if (!engine.assets().LoadIndex()) engine::Log::Error("The game's content is incomplete; see the messages above");
   LoadInputAxes(engine, *input_);
+  ApplyPhysicsSettings(engine, physics);
   SavedData::SetStore(&preferences_->store());
   MultiInput::SetDevices(input_);
   // The menus read "Pause" too (the options panel closes on it); with the bindings in place

@@ -20,16 +20,33 @@ namespace {
 // settle instead of jittering.
 constexpr float kBounceThreshold = 2.0f;
 
-// Keeps a trigger from noticing the body it belongs to, on top of the group rules.
+// Keeps a trigger from noticing the body it belongs to, and layers that are told not to touch
+// apart, on top of the group rules.
 struct OwnerFilter : btOverlapFilterCallback {
+  explicit OwnerFilter(const BulletWorld::LayerMatrix& ignored) : ignoredLayers(ignored) {}
+
   bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
     const bool groupsMeet = (proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) != 0 &&
                             (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) != 0;
     if (!groupsMeet) return false;
     const WorldEntry* a = BulletWorld::EntryOfObject(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
     const WorldEntry* b = BulletWorld::EntryOfObject(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
-    return !a || !b || EntityIdOf(*a) != EntityIdOf(*b);
+    if (!a || !b) return true;
+    if (EntityIdOf(*a) == EntityIdOf(*b)) return false;
+    const int layerA = LayerOf(*a);
+    const int layerB = LayerOf(*b);
+    return layerA < 0 || layerB < 0 || (ignoredLayers[layerA] & (1u << layerB)) == 0;
   }
+
+  static int LayerOf(const WorldEntry& entry) {
+    const Component* component = entry.kind == WorldEntry::Kind::Body
+                                     ? static_cast<const Component*>(static_cast<const BodyEntry&>(entry).rigidbody)
+                                     : static_cast<const Component*>(static_cast<const ColliderEntry&>(entry).collider);
+    const int layer = component ? component->gameObject().layer() : -1;
+    return layer >= 0 && layer < 32 ? layer : -1;
+  }
+
+  const BulletWorld::LayerMatrix& ignoredLayers;
 
   static int64_t EntityIdOf(const WorldEntry& entry) {
     return entry.kind == WorldEntry::Kind::Body ? static_cast<const BodyEntry&>(entry).id
@@ -66,7 +83,7 @@ BulletWorld::BulletWorld()
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      filter_(std::make_unique<OwnerFilter>()),
+      filter_(std::make_unique<OwnerFilter>(ignoredLayers_)),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get())) {
   // Each body gets its own gravity (or none) every step.
@@ -81,6 +98,22 @@ BulletWorld::BulletWorld()
 }
 
 BulletWorld::~BulletWorld() { ReleaseAll(); }
+
+void BulletWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+  if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) {
+    Log::Warning("Layers are numbered 0 to 31; cannot change how layers " + std::to_string(layerA) + " and " +
+                 std::to_string(layerB) + " touch");
+    return;
+  }
+  auto set = [ignore](uint32_t& row, int layer) { row = ignore ? (row | (1u << layer)) : (row & ~(1u << layer)); };
+  set(ignoredLayers_[layerA], layerB);
+  set(ignoredLayers_[layerB], layerA);
+}
+
+bool BulletWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+  if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) return false;
+  return (ignoredLayers_[layerA] & (1u << layerB)) != 0;
+}
 
 void BulletWorld::Register(PhysicsWorld& owner, Rigidbody& body) {
   if (body.entry_) return;

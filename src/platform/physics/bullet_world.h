@@ -3,6 +3,7 @@
 // The physics world's inside. Bullet types are only forward-declared here; the .cpp files of
 // this folder are the only ones that include Bullet.
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -132,8 +133,14 @@ struct BodyEntry : WorldEntry {
 
 class BulletWorld {
  public:
+  // Per layer, a bit for each layer it does not touch.
+  using LayerMatrix = std::array<uint32_t, 32>;
+
   BulletWorld();
   ~BulletWorld();
+
+  void IgnoreLayerCollision(int layerA, int layerB, bool ignore);
+  bool GetIgnoreLayerCollision(int layerA, int layerB) const;
   BulletWorld(const BulletWorld&) = delete;
   BulletWorld& operator=(const BulletWorld&) = delete;
 
@@ -197,6 +204,7 @@ class BulletWorld {
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  LayerMatrix ignoredLayers_{};
   std::unique_ptr<btOverlapFilterCallback> filter_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::vector<std::unique_ptr<BodyEntry>> bodies_;

@@ -10,6 +10,12 @@ PhysicsWorld::~PhysicsWorld() { impl_->ReleaseAll(); }
 
 Vector3 PhysicsWorld::gravity() const { return impl_->gravity(); }
 void PhysicsWorld::SetGravity(const Vector3& gravity) { impl_->SetGravity(gravity); }
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+  impl_->IgnoreLayerCollision(layerA, layerB, ignore);
+}
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+  return impl_->GetIgnoreLayerCollision(layerA, layerB);
+}
 
 void PhysicsWorld::FixedStep(Engine& engine, float stepSeconds) {
   if (!adopted_) {

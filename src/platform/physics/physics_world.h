@@ -28,6 +28,11 @@ class PhysicsWorld : public Service {
   Vector3 gravity() const;
   void SetGravity(const Vector3& gravity);
 
+  // Whether bodies and colliders on these two render layers touch at all (they do unless told
+  // otherwise). Takes effect for pairs that meet from then on.
+  void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+  bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
   void FixedStep(Engine& engine, float stepSeconds) override;
 
   // Queries see the bodies and colliders enabled now, placed as the last physics step left
