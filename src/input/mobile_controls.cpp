@@ -20,7 +20,7 @@ void MobileControls::OnDestroy() {
 
 void MobileControls::Start() {
   const engine::InputService* input = engine().GetService<engine::InputService>();
-  if (!input || !input->isMobilePlatform()) scene().Destroy(*this);
+  if (!input || !input->isMobilePlatform()) scene().Destroy(gameObject());
 }
 
 void MobileControls::LiftUpDown() { InputManager::GUILiftUp = true; }

@@ -124,6 +124,8 @@ const std::vector<OptionSpec>& Specs() {
        }},
       {"--fullscreen", nullptr, "open the window full screen",
        [](ProgramOptions& o, const std::string&) { return o.fullscreen = true, std::string(); }},
+      {"--mobile", nullptr, "run as the phone build: touch controls, the mouse standing in for a finger",
+       [](ProgramOptions& o, const std::string&) { return o.mobile = true, std::string(); }},
       {"--windowed", nullptr, "open a window, not full screen",
        [](ProgramOptions& o, const std::string&) { return o.fullscreen = false, std::string(); }},
       {"--config-dir", "DIR", "keep settings in DIR (also: ROTORBRAWL_CONFIG_DIR)",

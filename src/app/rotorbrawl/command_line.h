@@ -31,6 +31,8 @@ struct ProgramOptions {
   // The window.
   std::optional<std::filesystem::path> screenshot;
   std::optional<bool> fullscreen;
+  // Runs as the phone build: touch controls, with the mouse standing in for a finger.
+  bool mobile = false;
   int windowWidth = 1280;
   int windowHeight = 720;
 

@@ -32,13 +32,14 @@ std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options, 
   game::RuntimeOptions runtime;
   runtime.assetsDirectory = AssetsDirectory();
   runtime.configDirectory = engine::ResolveConfigDirectory(options.configDirectory);
+  // Headless runs have no sound at all: nothing is mixed that nobody hears.
   const bool silent = options.headless || options.listMaps;
-  runtime.audio = silent ? engine::AudioSystem::CreateSilent() : engine::AudioSystem::CreateWithSound();
+  if (!silent) runtime.audio = engine::AudioSystem::CreateWithSound();
   if (!silent) runtime.input = CreateDevices();
   runtime.window = window;
   auto created = std::make_unique<game::GameRuntime>(std::move(runtime));
   if (!silent) {
-    created->input().SetMobilePlatform(engine::SdlInputBackend::IsMobilePlatform());
+    created->input().SetMobilePlatform(options.mobile || engine::SdlInputBackend::IsMobilePlatform());
     created->input().SetSystemLanguage(engine::SdlInputBackend::SystemLanguage());
   }
   return created;

@@ -58,7 +58,7 @@ Rect QuarterViewport(int index, int count) {
 ParticleEmitterSettings Fireball() {
   ParticleEmitterSettings s;
   s.rate = 0.0f;
-  s.bursts = {{0.0f, 45}};
+  s.bursts = {{0.0f, 30}};
   s.duration = 0.1f;
   s.lifetimeMin = 0.5f, s.lifetimeMax = 1.0f;
   s.speedMin = 0.5f, s.speedMax = 3.5f;
@@ -66,8 +66,8 @@ ParticleEmitterSettings Fireball() {
   s.emitRadius = 0.4f;
   s.drag = 2.0f;
   s.sizeStart = 0.9f, s.sizeEnd = 2.6f;
-  s.colorStart = {6.0f, 3.2f, 1.0f, 1.0f};
-  s.colorMid = {2.5f, 0.7f, 0.12f, 0.7f};
+  s.colorStart = {1.4f, 0.5f, 0.1f, 0.8f};
+  s.colorMid = {0.9f, 0.2f, 0.04f, 0.5f};
   s.colorEnd = {0.3f, 0.05f, 0.02f, 0.0f};
   s.gravity = {0.0f, 1.5f, 0.0f};
   return s;

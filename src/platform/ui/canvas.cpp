@@ -61,8 +61,10 @@ CanvasPlacement PlaceCanvas(const Canvas& canvas, ScreenSize screen) {
   bool shown = false;
   placement.screenArea = ScreenAreaOf(canvas, screen, shown);
   placement.onScreen = shown && placement.screenArea.width > 0.0f && placement.screenArea.height > 0.0f;
+  // The scaler measures the whole screen, also for a canvas inside one camera's viewport: a
+  // split-screen HUD keeps its size unless it asks for less (by a larger reference resolution).
   if (const auto* scaler = canvas.GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
-    placement.scaleFactor = scaler->ScaleFactorFor(placement.screenArea.width, placement.screenArea.height);
+    placement.scaleFactor = scaler->ScaleFactorFor(static_cast<float>(screen.width), static_cast<float>(screen.height));
   }
   placement.rootRect = {0.0f, 0.0f, placement.screenArea.width / placement.scaleFactor,
                         placement.screenArea.height / placement.scaleFactor};

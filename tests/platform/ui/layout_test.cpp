@@ -97,19 +97,20 @@ TEST(CanvasLayout, CameraCanvasLiesInTheViewportAndTheHudCanScaleItsReferenceAtR
   UiFixture ui;
   ui.render->SetScreenSize(1600, 1200);
   ui.Load("Layout");
-  ExpectRect(ui.ScreenRect("HpBar"), {810, 10, 100, 20});
+  // The scaler measures the whole screen (twice its reference), not the camera's viewport.
+  ExpectRect(ui.ScreenRect("HpBar"), {820, 20, 200, 40});
   const Camera* camera = &ui.Get<Camera>("Camera");
   RenderFrame frame = ui.DrawFrame({nullptr, camera});
   ASSERT_EQ(frame.screenCanvases.size(), 2u);
   const ScreenCanvas& hud = frame.screenCanvases[1];
   EXPECT_EQ(hud.camera, 1);
   const auto& bar = std::get<UiRect>(hud.list.commands.at(0));
-  ExpectRect(bar.rect, {10, 10, 100, 20});  // pixels from the viewport's corner
+  ExpectRect(bar.rect, {20, 20, 200, 40});  // pixels from the viewport's corner
 
   // Four-player split screen: the layout is made for twice the size, so it takes less room.
   auto& scaler = ui.Get<CanvasScaler>("Hud");
   scaler.referenceResolution = {scaler.referenceResolution.x * 2.0f, scaler.referenceResolution.y * 2.0f};
-  ExpectRect(ui.ScreenRect("HpBar"), {805, 5, 50, 10});
+  ExpectRect(ui.ScreenRect("HpBar"), {810, 10, 100, 20});
 
   ui.Object("Camera").SetActive(false);
   EXPECT_FALSE(ui.Get<RectTransform>("HpBar").GetScreenRect());
