@@ -125,6 +125,43 @@ TEST_F(ScreenshotTest, FourPlayerMatchShowsFourDifferentLivelyViewports) {
   }
 }
 
+// Pixels whose colour is close to (r, g, b), in a region.
+int CountNear(const engine::Image& image, Region r, int red, int green, int blue, int tolerance) {
+  int count = 0;
+  for (int y = r.y; y < r.y + r.height; ++y) {
+    for (int x = r.x; x < r.x + r.width; ++x) {
+      const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+      if (std::abs(p[0] - red) <= tolerance && std::abs(p[1] - green) <= tolerance && std::abs(p[2] - blue) <= tolerance) ++count;
+    }
+  }
+  return count;
+}
+
+TEST_F(ScreenshotTest, OnePlayerMatchShowsTheHudOverTheWholeScreen) {
+  const engine::Image image = Shoot("--map Hangar --players 1 --owners cpu --frames 90 --seed 4", "one.png");
+  if (skipped_) GTEST_SKIP() << "No OpenGL 3.3 core context can be made here";
+  ASSERT_EQ(image.width, 1280);
+  // The health bar, full and green, in the bottom-left corner (rows count from the top).
+  const RegionStats bar = Measure(image, {40, 682, 240, 8});
+  EXPECT_GT(bar.mean[1], 150.0);
+  EXPECT_GT(bar.mean[1], bar.mean[0] + 40.0);
+  // The place number in the top-left corner stands out from the scene behind it.
+  EXPECT_GT(Measure(image, {20, 14, 60, 60}).deviation, 30.0);
+  // The clock at the bottom, in the middle, in one-camera modes.
+  EXPECT_GT(Measure(image, {580, 650, 120, 50}).deviation, 30.0);
+}
+
+TEST_F(ScreenshotTest, TheResultsScreenListsTheDronesOnTheirBackgrounds) {
+  const engine::Image image = Shoot("--map Arena --players 1 --time-limit 1 --frames 150 --seed 2", "results.png");
+  if (skipped_) GTEST_SKIP() << "No OpenGL 3.3 core context can be made here";
+  // Seven computer rows framed in red and the player's framed in cyan, inside the panel.
+  const Region panel{280, 60, 720, 600};
+  EXPECT_GT(CountNear(image, panel, 255, 0, 0, 60), 2000);
+  EXPECT_GT(CountNear(image, panel, 0, 255, 255, 60), 200);
+  // The health bar and place of the match HUD are gone.
+  EXPECT_LT(Measure(image, {40, 682, 240, 8}).mean[1], 150.0);
+}
+
 TEST_F(ScreenshotTest, TheSameSeedGivesTheSamePictureInTheWindowSizeAsked) {
   const std::string arguments = "--map City --players 2 --frames 20 --seed 11 --size 320x180";
   const engine::Image first = Shoot(arguments, "first.png");
