@@ -132,6 +132,7 @@ void GlScenePass::ComputeShadowMatrix(const RenderFrame& frame, int map_size) {
   Vector3 c = view.MultiplyPoint3x4(centre);
   shadow_texel_ = 1.0f / static_cast<float>(map_size);
   const float step = 2.0f * radius / static_cast<float>(map_size);
+  shadow_texel_world_ = step;
   c.x = std::round(c.x / step) * step;
   c.y = std::round(c.y / step) * step;
   shadow_matrix_ = Matrix4x4::Orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius * 2.0f,
@@ -181,6 +182,7 @@ void GlScenePass::UseMeshProgram(const GlCameraSetup& camera, const Environment&
   lit_.Set("uShadowMatrix", shadow_matrix_);
   lit_.Set("uShadows", shadows_ && shadow_texture ? 1 : 0);
   lit_.Set("uShadowTexel", shadow_texel_);
+  lit_.Set("uShadowTexelWorld", shadow_texel_world_);
   lit_.Set("uInstances", 0);
   lit_.Set("uShadowMap", 1);
   gl_.ActiveTexture(GL_TEXTURE1);

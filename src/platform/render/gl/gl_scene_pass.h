@@ -62,6 +62,7 @@ class GlScenePass {
   Matrix4x4 shadow_matrix_;
   bool shadows_ = false;
   float shadow_texel_ = 0.0f;
+  float shadow_texel_world_ = 0.0f;
 };
 
 }  // namespace engine

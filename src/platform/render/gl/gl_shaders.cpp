@@ -35,10 +35,8 @@ layout(location = 1) in vec3 aNormal;
 uniform samplerBuffer uInstances;
 uniform int uInstanceBase;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vShadow;
 flat out vec4 vColor;
 flat out vec4 vEmission;
 flat out float vUnlit;
@@ -56,7 +54,6 @@ void main() {
   vColor = texelFetch(uInstances, base + 3);
   vEmission = texelFetch(uInstances, base + 4);
   vUnlit = texelFetch(uInstances, base + 5).x;
-  vShadow = uShadowMatrix * vec4(vWorld, 1.0);
   gl_Position = uViewProj * vec4(vWorld, 1.0);
 }
 )";
@@ -64,7 +61,6 @@ void main() {
 const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vShadow;
 flat in vec4 vColor;
 flat in vec4 vEmission;
 flat in float vUnlit;
@@ -73,11 +69,16 @@ uniform vec3 uAmbientGround;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
 uniform float uShadowTexel;
+uniform float uShadowTexelWorld;
+uniform mat4 uShadowMatrix;
 out vec4 fragColor;
 
-float SunVisibility(float ndl) {
+float SunVisibility(vec3 N, float ndl) {
   if (uShadows == 0) return 1.0;
-  vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  // Sampling a little off the surface, more so at grazing light, keeps curved and
+  // faceted sides from shadowing themselves in blotches.
+  vec4 p = uShadowMatrix * vec4(vWorld + N * uShadowTexelWorld * (1.0 + 2.0 * (1.0 - ndl)), 1.0);
+  vec3 s = p.xyz / p.w * 0.5 + 0.5;
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
   float bias = uShadowTexel * (1.5 + 3.0 * sqrt(1.0 - ndl * ndl) / max(ndl, 0.2));
   float sum = 0.0;
@@ -100,7 +101,7 @@ void main() {
     if (!gl_FrontFacing) N = -N;
     vec3 L = -uSunDir;
     float ndl = max(dot(N, L), 0.0);
-    float sun = ndl * SunVisibility(ndl);
+    float sun = ndl * SunVisibility(N, ndl);
     float smoothness = clamp(vEmission.a, 0.0, 1.0);
     vec3 hemi = mix(uAmbientGround, uAmbientSky, N.y * 0.5 + 0.5);
     float nv = max(dot(N, V), 0.0);
