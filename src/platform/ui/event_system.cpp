@@ -190,7 +190,9 @@ void EventSystem::PointerUp(Selectable* target, const PointerEvent& event) {
 
 void EventSystem::ProcessMouse(const InputService& input) {
   const Vector2 position = input.mousePosition();
-  const bool moved = !lastMouse_ || !(*lastMouse_ == position);
+  // The first position seen is where the pointer happens to rest when the window opens, not
+  // a move: it must not take the selection away from the menu's first button.
+  const bool moved = lastMouse_ && !(*lastMouse_ == position);
   lastMouse_ = position;
   const PointerEvent event{position, -1};
   const bool down = input.GetMouseButtonDown(0);

@@ -154,6 +154,20 @@ TEST_F(Navigation, TheMouseSelectsByHoverAndClicksWherePressAndReleaseMeet) {
   EXPECT_EQ(Selected(), "C");
 }
 
+TEST(NavigationOnOpening, APointerRestingOnAButtonKeepsTheFirstSelectionUntilItMoves) {
+  UiFixture ui;
+  ui.Load("Menu");
+  const Vector2 b = ui.CentreOf("B");
+  ui.input->MoveMouse(b);
+  ui.Frames(2);
+  const auto selected = [&] { return ui.Get<EventSystem>("EventSystem").currentSelectedGameObject()->name(); };
+  EXPECT_EQ(selected(), "A");
+
+  ui.input->MoveMouse({b.x + 2, b.y});
+  ui.Frames(1);
+  EXPECT_EQ(selected(), "B");
+}
+
 TEST_F(Navigation, ATapClicksTheControlItStartsAndEndsOn) {
   const Vector2 d = ui.CentreOf("D");
   const Vector2 a = ui.CentreOf("A");
