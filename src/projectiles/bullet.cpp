@@ -82,9 +82,10 @@ void Bullet::OnCollisionEnter(const engine::Collision& collision) {
 
 void Bullet::SpawnSplash(const engine::Vector3& point, const engine::Vector3& normal) {
   ObjectPool* pool = GameEngine::Instance ? GameEngine::Instance->pool.get() : nullptr;
-  engine::GameObject* splash = pool ? pool->Spawn(Splash) : nullptr;
+  // Placed before it wakes, so that its sparks start where the bullet hit.
+  engine::GameObject* splash =
+      pool ? pool->Spawn(Splash, point, engine::Quaternion::LookRotation(normal, engine::Vector3::Up())) : nullptr;
   if (!splash) return;
-  splash->transform().SetPositionAndRotation(point, engine::Quaternion::LookRotation(normal, engine::Vector3::Up()));
   if (auto* explosion = splash->GetComponent<Explosion>()) explosion->sender = sender;
 }
 
