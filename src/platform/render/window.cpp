@@ -6,7 +6,8 @@
 namespace engine {
 
 std::string DisplayMode::ToString() const {
-  return std::to_string(width) + " x " + std::to_string(height) + " @ " + std::to_string(refreshRate) + "Hz";
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  return refreshRate > 0 ? size + " @ " + std::to_string(refreshRate) + "Hz" : size;
 }
 
 std::vector<DisplayMode> NormalizeDisplayModes(std::vector<DisplayMode> modes) {

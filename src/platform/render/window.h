@@ -13,7 +13,7 @@ struct DisplayMode {
   int refreshRate = 0;  // Hz; 0 when the platform does not say
 
   bool operator==(const DisplayMode&) const = default;
-  // "1920 x 1080 @ 60Hz", the form the resolution list shows.
+  // "1920 x 1080 @ 60Hz", the form the resolution list shows; "1920 x 1080" when the rate is unknown.
   std::string ToString() const;
 };
 

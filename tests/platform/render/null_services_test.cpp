@@ -49,6 +49,7 @@ TEST(DisplayModeTest, ListIsSortedWithoutRepeatsAndPrintsReadably) {
       NormalizeDisplayModes({{1920, 1080, 60}, {1280, 720, 60}, {1920, 1080, 144}, {1920, 1080, 60}, {800, 600, 75}});
   EXPECT_EQ(modes, (std::vector<DisplayMode>{{800, 600, 75}, {1280, 720, 60}, {1920, 1080, 60}, {1920, 1080, 144}}));
   EXPECT_EQ(modes[3].ToString(), "1920 x 1080 @ 144Hz");
+  EXPECT_EQ((DisplayMode{1280, 720, 0}).ToString(), "1280 x 720");  // a display that does not give its rate
 }
 
 TEST(NullWindowTest, ResolutionAndFullScreenBehaveLikeADisplay) {
