@@ -9,12 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
-
-#include "platform/render/gl_renderer.h"
+#include "gl_context.h"
 #include "platform/render/null_renderer.h"
-#include "platform/render/sdl_window.h"
 #include "platform/render/test_arena.h"
 
 namespace {
@@ -23,28 +19,9 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr float kStep = 1.0f / 60.0f;
 
-struct GlContext {
-  std::unique_ptr<engine::SdlWindow> window;
-  std::unique_ptr<engine::GlRenderer> renderer;
-  std::string error;
-};
+using bench::GlContext;
 
-GlContext& SharedContext() {
-  static GlContext context = [] {
-    GlContext c;
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    engine::WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.hidden = true;
-    options.vsync = false;
-    options.resizable = false;
-    c.window = engine::SdlWindow::Create(options, &c.error);
-    if (c.window) c.renderer = engine::GlRenderer::Create(*c.window, &c.error);
-    return c;
-  }();
-  return context;
-}
+GlContext& SharedContext() { return bench::SharedContext(kWidth, kHeight); }
 
 void Report(benchmark::State& state, const engine::RenderStats& stats) {
   state.counters["draw_calls"] = stats.drawCalls;

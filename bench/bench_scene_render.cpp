@@ -12,20 +12,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "drones/drone_controller.h"
+#include "gl_context.h"
 #include "match/game_engine.h"
 #include "match/game_runtime.h"
 #include "platform/core/scene_manager.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
-#include "platform/render/gl_renderer.h"
 #include "platform/render/null_renderer.h"
 #include "platform/render/scene/render_service.h"
 #include "platform/render/scene/scene_frame_builder.h"
-#include "platform/render/sdl_window.h"
 #include "platform/ui/ui_service.h"
 
 namespace {
@@ -67,28 +65,9 @@ class ArenaMatch {
   bool ok_ = false;
 };
 
-struct GlContext {
-  std::unique_ptr<engine::SdlWindow> window;
-  std::unique_ptr<engine::GlRenderer> renderer;
-  std::string error;
-};
+using bench::GlContext;
 
-GlContext& SharedContext() {
-  static GlContext context = [] {
-    GlContext c;
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    engine::WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.hidden = true;
-    options.vsync = false;
-    options.resizable = false;
-    c.window = engine::SdlWindow::Create(options, &c.error);
-    if (c.window) c.renderer = engine::GlRenderer::Create(*c.window, &c.error);
-    return c;
-  }();
-  return context;
-}
+GlContext& SharedContext() { return bench::SharedContext(kWidth, kHeight); }
 
 void ReportFrame(benchmark::State& state, const engine::RenderFrame& frame, size_t drones) {
   size_t particles = 0;

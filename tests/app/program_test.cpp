@@ -2,31 +2,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
+#include "program_run.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string output;  // standard output and standard error together
-};
+using testsupport::Outcome;
 
 Outcome Program(const std::string& arguments) {
   static const testsupport::TempDir config;
-  const std::string command = std::string(ROTORBRAWL_BINARY_DIR) + "/rotorbrawl --config-dir " + config.path().string() +
-                              " " + arguments + " 2>&1";
-  Outcome run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer;
-  while (size_t read = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), read);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testsupport::RunProgram(config.path(), arguments);
 }
 
 using ::testing::HasSubstr;

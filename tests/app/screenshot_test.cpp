@@ -3,22 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "platform/render/image.h"
+#include "program_run.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
+using testsupport::Outcome;
 
 // No display server and no sound card needed: SDL's offscreen video (GL through EGL) and
 // dummy audio. Under the leak checker the program's exit is not checked for leaks: SDL unloads
@@ -26,17 +22,8 @@ struct Outcome {
 // unreachable (the in-process tests cover the game's own memory).
 Outcome Program(const std::string& arguments) {
   static const testsupport::TempDir config;
-  const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
-                              std::string(ROTORBRAWL_BINARY_DIR) + "/rotorbrawl --config-dir " + config.path().string() + " " +
-                              arguments + " 2>&1";
-  Outcome run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer;
-  while (size_t read = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), read);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testsupport::RunProgram(config.path(), arguments,
+                                 "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"");
 }
 
 struct Region {

@@ -5,7 +5,7 @@
 
 #include "input/default_bindings.h"
 #include "input/input_fixture.h"
-#include "platform/storage/log_capture.h"
+#include "support/log_capture.h"
 
 namespace game::input_test {
 namespace {

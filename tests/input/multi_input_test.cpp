@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "input/input_fixture.h"
-#include "platform/storage/log_capture.h"
+#include "support/log_capture.h"
 
 namespace game::input_test {
 namespace {

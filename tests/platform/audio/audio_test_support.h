@@ -9,7 +9,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_service.h"
 #include "platform/audio/null_audio_device.h"
-#include "platform/log/log.h"
+#include "support/log_capture.h"
 
 namespace engine::testing_audio {
 
@@ -77,24 +77,6 @@ class ManualAudio {
   std::unique_ptr<AudioService> service_;
 };
 
-// Collects log lines for the life of the scope.
-class LogCapture {
- public:
-  LogCapture() {
-    previous_ = Log::SetSink([this](LogLevel, std::string_view message) { lines_.emplace_back(message); });
-  }
-  ~LogCapture() { Log::SetSink(std::move(previous_)); }
-  const std::vector<std::string>& lines() const { return lines_; }
-  bool Contains(std::string_view text) const {
-    for (const std::string& line : lines_) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
- private:
-  Log::Sink previous_;
-  std::vector<std::string> lines_;
-};
+using testsupport::LogCapture;
 
 }  // namespace engine::testing_audio

@@ -8,7 +8,7 @@
 #include "platform/core/content/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
-#include "platform/log/log.h"
+#include "support/log_capture.h"
 
 namespace engine::testing {
 
@@ -117,23 +117,6 @@ struct FixtureEngine {
   }
 };
 
-// Collects log lines for the lifetime of the object.
-class LogCapture {
- public:
-  LogCapture() {
-    previous_ = engine::Log::SetSink([this](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
-  }
-  ~LogCapture() { engine::Log::SetSink(std::move(previous_)); }
-  bool Contains(std::string_view text) const {
-    for (const auto& line : lines) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-  std::vector<std::string> lines;
-
- private:
-  engine::Log::Sink previous_;
-};
+using testsupport::LogCapture;
 
 }  // namespace engine::testing

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 namespace engine {
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/json.h"
 #include "support/temp_dir.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 namespace engine {
 namespace {

@@ -115,7 +115,7 @@ TEST_F(Screens, PlayJumpsToAStateAndUnknownNamesAreLogged) {
   EXPECT_TRUE(Shown("LobbyScreen"));
   EXPECT_FALSE(Shown("MainScreen"));
   EXPECT_EQ(Selected(), "Leave");
-  LogLines log;
+  LogCapture log;
   animator->Play("Credits");
   EXPECT_EQ(animator->currentState(), "Lobby");
   EXPECT_TRUE(log.Contains("no state \"Credits\""));

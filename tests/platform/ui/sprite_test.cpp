@@ -120,7 +120,7 @@ TEST(SpriteLibrary, LoadsEveryGoodDescriptionAndLogsTheBadOnes) {
   std::ofstream(dir / "sprites/broken.json") << "{";
   ComponentRegistry registry;
   AssetLibrary assets(dir.path(), registry);
-  LogLines log;
+  LogCapture log;
   SpriteLibrary library;
   EXPECT_EQ(library.LoadAll(assets, nullptr), 1);
   EXPECT_THAT(library.names(), ::testing::ElementsAre("icons/good"));
@@ -134,9 +134,9 @@ TEST(SpriteLibrary, TheGamesOwnPicturesLoad) {
   AssetLibrary assets(ROTORBRAWL_ASSETS_DIR, registry);
   const auto fonts = FontSet::LoadDefault();
   SpriteLibrary library;
-  LogLines log;
+  LogCapture log;
   EXPECT_GE(library.LoadAll(assets, fonts.get()), 3);
-  EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
   for (const char* name : {"rocket", "crosshair", "bullet"}) {
     SCOPED_TRACE(name);
     const SpriteEntry* entry = library.Find(name);
@@ -172,10 +172,10 @@ TEST(SpriteLibrary, PicturesReachTheRendererOnceAndReplacedOnesAreGivenBack) {
   EXPECT_THAT(released, ::testing::ElementsAre(10u));
   EXPECT_EQ(library.ImageIdOf(Sprite("dot")), 12u);
 
-  LogLines log;
+  LogCapture log;
   EXPECT_EQ(library.ImageIdOf(Sprite("nothing")), 0u);
   EXPECT_EQ(library.ImageIdOf(Sprite("nothing")), 0u);
-  EXPECT_EQ(log.lines.size(), 1u) << "a missing sprite is reported once";
+  EXPECT_EQ(log.lines().size(), 1u) << "a missing sprite is reported once";
   EXPECT_EQ(library.ImageIdOf(Sprite()), 0u);
 
   library.ReleaseAll(release);

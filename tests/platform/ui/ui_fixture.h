@@ -10,12 +10,12 @@
 #include "platform/core/scene_manager.h"
 #include "platform/input/input_service.h"
 #include "platform/input/scripted_input.h"
-#include "platform/log/log.h"
 #include "platform/render/scene/camera.h"
 #include "platform/render/scene/render_service.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/register_ui_components.h"
 #include "platform/ui/ui_service.h"
+#include "support/log_capture.h"
 
 namespace engine::testing {
 
@@ -106,23 +106,6 @@ struct UiFixture {
   }
 };
 
-// Collects log lines for the lifetime of the object.
-class LogLines {
- public:
-  LogLines() {
-    previous_ = Log::SetSink([this](LogLevel, std::string_view line) { lines.emplace_back(line); });
-  }
-  ~LogLines() { Log::SetSink(std::move(previous_)); }
-  bool Contains(std::string_view text) const {
-    for (const auto& line : lines) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-  std::vector<std::string> lines;
-
- private:
-  Log::Sink previous_;
-};
+using testsupport::LogCapture;
 
 }  // namespace engine::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,12 @@ class LogCapture {
       count += all ? 1 : 0;
     }
     return count;
+  }
+  bool Contains(std::string_view text) const {
+    for (const Line& line : lines_) {
+      if (line.text.find(text) != std::string::npos) return true;
+    }
+    return false;
   }
   const std::vector<Line>& lines() const { return lines_; }
   void Clear() { lines_.clear(); }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace testsupport {
+
+struct Outcome {
+  int status = -1;
+  std::string output;  // standard output and standard error together
+};
+
+// Runs the game program as a shell would, with settings kept in `configDir` and the
+// variables of `environment` ("NAME=value ..." or empty) set for it alone.
+inline Outcome RunProgram(const std::filesystem::path& configDir, const std::string& arguments,
+                          const std::string& environment = "") {
+  const std::string command = environment + (environment.empty() ? "" : " ") + std::string(ROTORBRAWL_BINARY_DIR) +
+                              "/rotorbrawl --config-dir " + configDir.string() + " " + arguments + " 2>&1";
+  Outcome run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buffer;
+  while (size_t read = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), read);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+}  // namespace testsupport
