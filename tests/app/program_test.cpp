@@ -2,8 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "platform/storage/json.h"
 #include "program_run.h"
 #include "support/temp_dir.h"
 
@@ -32,6 +34,38 @@ TEST(Program, RunsFramesOfTheFirstSceneHeadless) {
   const Outcome run = Program("--headless --frames 30 --seed 5");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("Loaded scene"));
+}
+
+// The longest any drone of a headless match's --json results was alive; -1 without results.
+double LongestAlive(const std::string& output) {
+  const size_t begin = output.find("{\n");
+  const size_t end = output.rfind('}');
+  if (begin == std::string::npos || end == std::string::npos || end < begin) return -1;
+  const auto results = engine::ParseJson(output.substr(begin, end + 1 - begin));
+  if (!results || !results->contains("results")) return -1;
+  double longest = -1;
+  for (const auto& row : (*results)["results"]) longest = std::max(longest, row["summary"].value("timeAlive", -1.0));
+  return longest;
+}
+
+TEST(Program, HeadlessMatchPlaysToItsEndUnlessFramesCutItShort) {
+  struct Case {
+    const char* arguments;
+    int status;
+    double longestAlive;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--time-limit 2", 0, 2.0, "Loaded scene"},
+      {"--time-limit 2 --frames 30", 3, 0.5, "Stopped after 30 frames; ending the match"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome run = Program(std::string("--headless --map Arena --seed 7 --json ") + c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.output;
+    EXPECT_THAT(run.output, HasSubstr(c.message));
+    EXPECT_NEAR(LongestAlive(run.output), c.longestAlive, 0.02) << run.output;
+  }
 }
 
 TEST(Program, RefusesBadCommandLinesWithStatusTwo) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/frame_driver.h"
 #include "platform/log/log.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/sdl_window.h"
@@ -109,20 +110,25 @@ int main(int argc, char** argv) {
   }
   int viewports = options->viewports >= 4 ? 4 : 1;
   auto arena = std::make_unique<engine::TestArena>(engine::TestArenaOptions{viewports});
+  // A screenshot repeats the same frames every time; otherwise the demo follows the wall clock.
+  const bool screenshot = !options->screenshot.empty();
+  engine::FrameDriver driver({.timing = screenshot ? engine::FrameTiming::Repeatable : engine::FrameTiming::RealTime});
+  if (options->frames > 0) driver.StopAfterFrames(options->frames);
+  driver.PaceTo(window->CurrentMode().refreshRate)
+      .StopWhen([&window] { return window->CloseRequested(); })
+      .BeforeEachFrame([&window] { window->PumpEvents(); })
+      .AfterEachFrame([&renderer] { renderer->Present(); });
   engine::RenderFrame frame;
-  constexpr float kStep = 1.0f / 60.0f;
-  for (int n = 0; options->frames == 0 || n < options->frames; ++n) {
-    window->PumpEvents();
-    if (window->CloseRequested()) break;
-    arena->Update(kStep);
+  int shown = 0;
+  bool saved = true;
+  driver.Run([&](engine::FrameTimes times) {
+    arena->Update(times.simulatedSeconds);
     const engine::WindowSize size = window->DrawableSize();
     arena->Fill(frame, size.width, size.height, renderer->fonts());
     renderer->Render(frame);
-    if (n + 1 == options->frames && !options->screenshot.empty() && !renderer->SaveScreenshot(options->screenshot)) {
-      return 1;
-    }
-    renderer->Present();
-  }
+    if (++shown == options->frames && screenshot) saved = renderer->SaveScreenshot(options->screenshot);
+  });
+  if (!saved) return 1;
   const engine::RenderStats& stats = renderer->stats();
   std::printf("last frame: %d cameras, %d draw calls, %d meshes, %d particles, %d UI commands\n", stats.cameras,
               stats.drawCalls, stats.meshesDrawn, stats.particlesDrawn, stats.uiCommands);

@@ -42,7 +42,7 @@ const std::vector<OptionSpec>& Specs() {
        [](ProgramOptions& o, const std::string&) { return o.version = true, std::string(); }},
       {"--headless", nullptr, "run without a window or sound, with a fixed frame time",
        [](ProgramOptions& o, const std::string&) { return o.headless = true, std::string(); }},
-      {"--frames", "N", "run N frames, then exit",
+      {"--frames", "N", "run N frames, then exit (a headless match is cut short there and its results printed)",
        [](ProgramOptions& o, const std::string& v) {
          int frames = 0;
          if (!ParseNumber(v, frames, 0, std::numeric_limits<int>::max())) return "--frames needs a whole number of frames, got \"" + v + "\"";

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "frame_timing.h"
 #include "game_window.h"
 #include "platform/audio/scene/audio_system.h"
 #include "platform/input/input_service.h"
@@ -46,8 +47,10 @@ std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options, 
 }
 
 int RunWindowed(GameWindow& window, const ProgramOptions& options) {
-  if (options.screenshot) return window.RunForScreenshot(options.screenshotFrames(), *options.screenshot);
-  return window.RunRealTime(options.frames);
+  engine::FrameDriver driver = FrameDriverFor(options);
+  window.Run(driver);
+  if (!options.screenshot) return 0;
+  return window.SaveScreenshot(*options.screenshot) ? 0 : 1;
 }
 
 }  // namespace app

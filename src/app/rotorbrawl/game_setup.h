@@ -14,8 +14,8 @@ class GameWindow;
 // when headless).
 std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options, engine::Window* window);
 
-// The scene that is loaded, shown in the window: a screenshot run, or the game's loop at the
-// pace of the real clock until the window closes or the game quits.
+// The scene that is loaded, shown in the window until it closes, the game quits or --frames
+// pass; a screenshot run then writes the last frame. Returns the program's exit status.
 int RunWindowed(GameWindow& window, const ProgramOptions& options);
 
 }  // namespace app

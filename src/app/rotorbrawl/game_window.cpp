@@ -1,11 +1,8 @@
 #include "game_window.h"
 
-#include <algorithm>
-#include <chrono>
-#include <thread>
-
 #include "match/game_runtime.h"
 #include "platform/core/engine.h"
+#include "platform/core/frame_driver.h"
 #include "platform/input/input_service.h"
 #include "platform/input/sdl_input_backend.h"
 #include "platform/log/log.h"
@@ -15,8 +12,6 @@
 
 namespace app {
 namespace {
-
-constexpr float kFixedFrameSeconds = 1.0f / 60.0f;
 
 engine::WindowOptions WindowOptionsFor(const ProgramOptions& options) {
   engine::WindowOptions window;
@@ -54,35 +49,21 @@ void GameWindow::Attach(game::GameRuntime& runtime) {
   if (input_) input_->SetEventListener([window = window_.get()](const SDL_Event& event) { window->HandleEvent(event); });
 }
 
-bool GameWindow::Running() const { return engine_ && !engine_->quitRequested() && !window_->CloseRequested(); }
-
-void GameWindow::RunFrame(float seconds) {
+void GameWindow::BeginFrame() {
   if (!input_) window_->PumpEvents();
   const engine::WindowSize size = window_->DrawableSize();
   if (render_) render_->SetScreenSize(size.width, size.height);
-  engine_->RunFrame(seconds);
-  renderer_->Present();
 }
 
-int GameWindow::RunRealTime(std::optional<int> frames) {
-  using Clock = std::chrono::steady_clock;
-  const int refresh = window_->CurrentMode().refreshRate;
-  // Without vsync (or where the driver ignores it) frames would follow each other as fast as
-  // the machine goes; a frame never starts sooner than this after the one before.
-  const auto shortest = std::chrono::duration<double>(0.95 / std::max(refresh > 0 ? refresh : 60, 30));
-  auto last = Clock::now();
-  for (int frame = 0; Running() && (!frames || frame < *frames); ++frame) {
-    const auto start = Clock::now();
-    RunFrame(std::chrono::duration<float>(start - last).count());
-    last = start;
-    std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(shortest));
-  }
-  return 0;
+void GameWindow::Run(engine::FrameDriver& driver) {
+  if (!engine_) return;
+  driver.PaceTo(window_->CurrentMode().refreshRate)
+      .StopWhen([this] { return window_->CloseRequested(); })
+      .BeforeEachFrame([this] { BeginFrame(); })
+      .AfterEachFrame([this] { renderer_->Present(); });
+  driver.Run(*engine_);
 }
 
-int GameWindow::RunForScreenshot(int frames, const std::filesystem::path& file) {
-  for (int frame = 0; frame < frames && Running(); ++frame) RunFrame(kFixedFrameSeconds);
-  return renderer_->SaveScreenshot(file.string()) ? 0 : 1;
-}
+bool GameWindow::SaveScreenshot(const std::filesystem::path& file) { return renderer_->SaveScreenshot(file.string()); }
 
 }  // namespace app

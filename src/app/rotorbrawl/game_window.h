@@ -2,13 +2,13 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "command_line.h"
 
 namespace engine {
 class Engine;
+class FrameDriver;
 class GlRenderer;
 class RenderService;
 class SdlInputBackend;
@@ -37,16 +37,15 @@ class GameWindow {
   engine::Window& window();
   void Attach(game::GameRuntime& runtime);
 
-  // At the pace of the real clock until the window closes, the game quits or `frames` pass.
-  int RunRealTime(std::optional<int> frames);
-  // `frames` frames of a fixed length (so a seeded run gives the same picture), then the last
-  // one written to `file` as a PNG. Returns the program's exit status.
-  int RunForScreenshot(int frames, const std::filesystem::path& file);
+  // Runs the game's frames in the window until it closes or `driver` stops: the window's
+  // events go in before each frame, the picture is shown after it, at the display's pace.
+  void Run(engine::FrameDriver& driver);
+  // The last frame shown, as a PNG.
+  bool SaveScreenshot(const std::filesystem::path& file);
 
  private:
   GameWindow() = default;
-  bool Running() const;
-  void RunFrame(float seconds);
+  void BeginFrame();
 
   std::unique_ptr<engine::SdlWindow> window_;
   std::unique_ptr<engine::GlRenderer> renderer_;

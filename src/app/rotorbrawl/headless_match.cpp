@@ -3,14 +3,13 @@
 #include <ostream>
 
 #include "drones/drone_controller.h"
+#include "frame_timing.h"
 #include "match/game_engine.h"
 #include "platform/log/log.h"
 #include "platform/storage/json.h"
 
 namespace app {
 namespace {
-
-constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 const char* ModelName(game::Drone model) {
   switch (model) {
@@ -52,28 +51,34 @@ void PrintJson(const std::vector<game::GameEngine::ResultRow>& rows, std::ostrea
   out << engine::WriteJsonIndented({{"results", table}, {"totals", totals}}) << '\n';
 }
 
+// Ends a match that is still running when the run stops; false when it ended by itself.
+bool CutShort(game::GameEngine& match, const engine::Engine& engine, const ProgramOptions& options, int64_t frames) {
+  if (match.HasEnded || engine.quitRequested()) return false;
+  if (engine.time().time() >= options.maxSeconds) {
+    engine::Log::Warning("The match did not end within " + std::to_string(options.maxSeconds) + " s of game time; ending it");
+  } else {
+    engine::Log::Info("Stopped after " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") + "; ending the match");
+  }
+  match.EndGame();
+  return true;
+}
+
 }  // namespace
 
 int RunHeadlessMatch(engine::Engine& engine, const ProgramOptions& options, std::ostream& out) {
   using game::GameEngine;
-  bool cutShort = false;
-  while (!engine.quitRequested()) {
-    engine.RunFrame(kFrameSeconds);
-    GameEngine* match = GameEngine::Instance;
-    if (!match) {
-      engine::Log::Error("The map has no match controller");
-      return 1;
-    }
-    if (match->HasEnded) break;
-    if (engine.time().time() >= options.maxSeconds) {
-      engine::Log::Warning("The match did not end within " + std::to_string(options.maxSeconds) + " s of game time; ending it");
-      match->EndGame();
-      cutShort = true;
-      break;
-    }
+  engine::FrameDriver driver = FrameDriverFor(options);
+  driver.StopWhen([&engine, &options] {
+    const GameEngine* match = GameEngine::Instance;
+    return !match || match->HasEnded || engine.time().time() >= options.maxSeconds;
+  });
+  const int64_t frames = driver.Run(engine);
+  GameEngine* match = GameEngine::Instance;
+  if (!match) {
+    engine::Log::Error("The map has no match controller");
+    return 1;
   }
-  const GameEngine* match = GameEngine::Instance;
-  if (!match) return 1;
+  const bool cutShort = CutShort(*match, engine, options, frames);
   if (options.json) {
     PrintJson(match->results(), out);
   } else {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "frame_timing.h"
 #include "frontend/map_object.h"
 #include "game_setup.h"
 #include "game_window.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int kExitUsage = 2;
-constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 
 int Usage(const std::string& problem) {
   std::cerr << "rotorbrawl: " << problem << "\nTry \"rotorbrawl --help\".\n";
@@ -35,11 +35,6 @@ const game::MapObject* FindMap(const std::vector<game::MapObject>& maps, const s
   return nullptr;
 }
 
-int RunFrames(engine::Engine& engine, int frames) {
-  for (int i = 0; i < frames && !engine.quitRequested(); ++i) engine.RunFrame(kHeadlessFrameSeconds);
-  return 0;
-}
-
 int StartMatch(engine::Engine& engine, const app::ProgramOptions& options, app::GameWindow* window) {
   const auto maps = game::LoadMapList(engine.assets());
   const game::MapObject* map = FindMap(maps, *options.map);
@@ -55,7 +50,10 @@ int StartScene(engine::Engine& engine, const app::ProgramOptions& options, app::
   const auto& list = engine.assets().sceneList();
   const std::string scene = options.scene ? *options.scene : (list.empty() ? std::string() : list.front().name);
   if (scene.empty() || !engine.scenes().LoadSceneNow(scene)) return Usage("cannot start the scene \"" + scene + "\"");
-  if (options.headless) return RunFrames(engine, *options.frames);
+  if (options.headless) {
+    app::FrameDriverFor(options).Run(engine);
+    return 0;
+  }
   return app::RunWindowed(*window, options);
 }
 

@@ -25,8 +25,8 @@ Engine::~Engine() {
 
 // The order of one frame. Everything runs on this one thread.
 //
-//  1. Clocks advance: real time by the frame's real duration, game time by the same scaled by
-//     the time scale (capped by the maximum frame time).
+//  1. Clocks advance: real time by the real time that passed, game time by the frame's
+//     simulated step scaled by the time scale (capped by the maximum frame time).
 //  2. Services' BeginFrame: devices and sockets are polled.
 //  3. Start of every enabled component that has not started yet (those created by a Start
 //     start in the same pass).
@@ -45,8 +45,8 @@ Engine::~Engine() {
 // Within each phase the kept scene runs before the active scene, and in each scene
 // components run in the order they were created. A component created during a phase gets
 // its Start at the next Start phase and runs from then on.
-void Engine::RunFrame(float realDeltaSeconds) {
-  time_.BeginFrame(realDeltaSeconds);
+void Engine::RunFrame(FrameTimes frame) {
+  time_.BeginFrame(frame);
   for (auto& service : services_) service->BeginFrame(*this);
   ForEachScene([](Scene& scene) { scene.RunStarts(); });
   RunPhysicsSteps();

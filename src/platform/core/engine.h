@@ -41,8 +41,11 @@ class Engine {
   // Holds the objects kept across scene loads.
   Scene& keptScene() { return *keptScene_; }
 
-  // Runs one frame of `realDeltaSeconds` of real time.
-  void RunFrame(float realDeltaSeconds);
+  // Runs one frame: game time and physics follow the simulated step, real-time continuations
+  // and the real clock the real time that passed. Programs run frames through a FrameDriver.
+  void RunFrame(FrameTimes frame);
+  // A frame in which both clocks move alike, as in tests that stand in for the driver.
+  void RunFrame(float seconds) { RunFrame(FrameTimes{seconds, seconds}); }
 
   template <class S>
   S& AddService(std::unique_ptr<S> service) {

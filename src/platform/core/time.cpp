@@ -4,11 +4,11 @@
 
 namespace engine {
 
-void Time::BeginFrame(float realDeltaSeconds) {
-  const float real = std::max(realDeltaSeconds, 0.0f);
+void Time::BeginFrame(FrameTimes frame) {
+  const float real = std::max(frame.realSeconds, 0.0f);
   unscaledDeltaTime_ = real;
   unscaledTime_ += real;
-  deltaTime_ = std::min(real, maximumDeltaTime_) * timeScale_;
+  deltaTime_ = std::min(std::max(frame.simulatedSeconds, 0.0f), maximumDeltaTime_) * timeScale_;
   time_ += deltaTime_;
   ++frameCount_;
 }

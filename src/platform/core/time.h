@@ -4,6 +4,14 @@
 
 namespace engine {
 
+// What one frame advances the two clocks by. They differ whenever the simulation is not
+// paced by the wall clock: a throughput run steps the simulation by a fixed amount however
+// long the frame really took.
+struct FrameTimes {
+  float simulatedSeconds = 0.0f;
+  float realSeconds = 0.0f;
+};
+
 // The clocks of the frame loop. Game time is scaled by `timeScale` (at 0 it stands still, and
 // with it game-time continuations and physics steps); real time always runs.
 class Time {
@@ -29,7 +37,7 @@ class Time {
   void SetMaximumDeltaTime(float seconds) { maximumDeltaTime_ = seconds; }
 
   // The frame loop's side.
-  void BeginFrame(float realDeltaSeconds);
+  void BeginFrame(FrameTimes frame);
   bool HasPendingFixedStep() const { return fixedTime_ + fixedDeltaTime_ <= time_ + 1e-9; }
   void BeginFixedStep() { inFixedStep_ = true; }
   void EndFixedStep() {
