@@ -58,6 +58,8 @@ EnetHost::EnetHost(ENetHost* host, const HostTopology& topology, ConnectionIds& 
     : host_(host), topology_(topology), ids_(ids) {}
 
 EnetHost::~EnetHost() {
+  // What was sent before the host went still leaves, then the remotes hear it close.
+  enet_host_flush(host_);
   for (const auto& [peer, entry] : peers_) enet_peer_disconnect_now(peer, static_cast<enet_uint32>(DisconnectReason::Closed));
   enet_host_destroy(host_);
 }
@@ -78,11 +80,12 @@ NetError EnetHost::Disconnect(ConnectionId connection, DisconnectReason reason) 
   if (found == connections_.end()) return NetError::WrongConnection;
   const Connection& target = found->second;
   if (!target.relayed) {
-    enet_peer_disconnect(target.peer, static_cast<enet_uint32>(reason));
+    // Messages already queued on the connection still go out first.
+    enet_peer_disconnect_later(target.peer, static_cast<enet_uint32>(reason));
     return NetError::Ok;
   }
   if (relay_->hello.role == relay::Role::Member) {
-    enet_peer_disconnect(relay_->peer, static_cast<enet_uint32>(DisconnectReason::Closed));
+    enet_peer_disconnect_later(relay_->peer, static_cast<enet_uint32>(DisconnectReason::Closed));
     return NetError::Ok;
   }
   const uint16_t slot = target.slot;
