@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "net/messages.h"
+#include "net/wire_dictionary.h"
 #include "net/wire_format.h"
 #include "platform/net/enet_transport.h"
 
@@ -41,11 +42,10 @@ game::DroneSyncMsg MidMatchDroneSync() {
   return msg;
 }
 
-TEST(TransportWire, ADroneStateDatagramCostsAFractionOfItsBuffer) {
+// Bytes of one DroneSyncMsg datagram sent by hosts of this topology, after a round trip
+// that shows the message decodes on the far side.
+uint64_t DroneSyncDatagramBytes(const HostTopology& topology) {
   EnetTransport transport;
-  HostTopology topology;
-  topology.config.AddChannel(QosType::Reliable);
-  const ChannelId unreliable = *topology.config.AddChannel(QosType::Unreliable);
   const HostId server = transport.AddHost(topology, kAnyPort, "127.0.0.1");
   const HostId client = transport.AddHost(topology, kAnyPort, "127.0.0.1");
   const ConnectionId link = transport.Connect(client, {"127.0.0.1", *transport.BoundPort(server)}).connection;
@@ -62,29 +62,67 @@ TEST(TransportWire, ADroneStateDatagramCostsAFractionOfItsBuffer) {
     connected = connected || transport.Receive(client, buffer).type == NetEventType::Connect;
     return connected;
   });
-  ASSERT_TRUE(connected);
-  pump([&] { return transport.Receive(server, buffer).type == NetEventType::Nothing; });
+  EXPECT_TRUE(connected);
+  // Nothing else (acknowledgements, the throttle's settings) is left to share the datagram.
+  pump([&] {
+    return transport.Receive(server, buffer).type == NetEventType::Nothing &&
+           transport.Receive(client, buffer).type == NetEventType::Nothing;
+  });
+  std::this_thread::sleep_for(20ms);
+  while (transport.Receive(client, buffer).type != NetEventType::Nothing) {}
 
   const game::EncodeResult encoded = game::EncodeMessage(MidMatchDroneSync());
-  ASSERT_TRUE(encoded.ok());
+  EXPECT_TRUE(encoded.ok());
   const HostStatistics before = transport.Statistics(client);
-  ASSERT_EQ(transport.Send(client, link, unreliable, encoded.bytes), NetError::Ok);
+  EXPECT_EQ(transport.Send(client, link, 1, encoded.bytes), NetError::Ok);
   transport.Flush();
   const HostStatistics after = transport.Statistics(client);
-  ASSERT_EQ(after.datagramsSent - before.datagramsSent, 1u);
-  const uint64_t wireBytes = after.bytesSent - before.bytesSent;
-  RecordProperty("stream_bytes", static_cast<int>(encoded.length));
-  RecordProperty("datagram_bytes", static_cast<int>(wireBytes));
-  std::printf("DroneSyncMsg: %zu-byte stream in a %zu-byte buffer, %llu bytes in its datagram\n", encoded.length,
-              game::kWireSize, static_cast<unsigned long long>(wireBytes));
-  EXPECT_LE(wireBytes, 180u);
+  EXPECT_EQ(after.datagramsSent - before.datagramsSent, 1u);
 
   NetEvent event;
   pump([&] { return (event = transport.Receive(server, buffer)).type == NetEventType::Data; });
-  ASSERT_EQ(event.size, game::kWireSize);
+  EXPECT_EQ(event.size, game::kWireSize);
   const game::DecodeResult decoded = game::Decode(buffer);
-  ASSERT_TRUE(decoded.message) << decoded.error;
-  EXPECT_EQ(static_cast<const game::DroneSyncMsg&>(*decoded.message).ID, "Margarethe482913");
+  EXPECT_TRUE(decoded.message) << decoded.error;
+  if (decoded.message) {
+    EXPECT_EQ(static_cast<const game::DroneSyncMsg&>(*decoded.message).ID, "Margarethe482913");
+  }
+  return after.bytesSent - before.bytesSent;
+}
+
+HostTopology GameTopology(bool dictionary) {
+  HostTopology topology;
+  topology.config.AddChannel(QosType::Reliable);
+  topology.config.AddChannel(QosType::Unreliable);
+  if (dictionary) topology.compressionDictionary = game::WireCompressionDictionary();
+  return topology;
+}
+
+TEST(TransportWire, ADroneStateDatagramCostsAFractionOfItsBuffer) {
+  const uint64_t rangeCoderOnly = DroneSyncDatagramBytes(GameTopology(false));
+  const uint64_t withDictionary = DroneSyncDatagramBytes(GameTopology(true));
+  RecordProperty("range_coder_bytes", static_cast<int>(rangeCoderOnly));
+  RecordProperty("dictionary_bytes", static_cast<int>(withDictionary));
+  std::printf("DroneSyncMsg datagram: %llu bytes with the range coder alone, %llu with the game's dictionary\n",
+              static_cast<unsigned long long>(rangeCoderOnly), static_cast<unsigned long long>(withDictionary));
+  EXPECT_LT(rangeCoderOnly, game::kWireSize / 2);
+  EXPECT_LE(withDictionary, 180u);
+}
+
+TEST(TransportWire, HostsWithDifferentDictionariesCannotTalk) {
+  EnetTransport transport;
+  const HostId withDictionary = transport.AddHost(GameTopology(true), kAnyPort, "127.0.0.1");
+  const HostId without = transport.AddHost(GameTopology(false), kAnyPort, "127.0.0.1");
+  const ConnectionId dialled = transport.Connect(without, {"127.0.0.1", *transport.BoundPort(withDictionary)}).connection;
+  std::vector<uint8_t> buffer(kMaxMessageSize);
+  bool connected = false;
+  for (int i = 0; i < 200 && !connected; ++i) {
+    transport.Receive(withDictionary, buffer);
+    const NetEvent event = transport.Receive(without, buffer);
+    connected = event.type == NetEventType::Connect && event.connection == dialled;
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_FALSE(connected);
 }
 
 }  // namespace

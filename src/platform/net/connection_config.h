@@ -63,6 +63,10 @@ struct HostTopology {
   // Connections accepted from one remote address; connections the host dials itself and
   // relayed ones are not counted, as the relay keeps its own limit.
   int maxConnectionsPerAddress = kDefaultConnectionsPerAddress;
+  // Bytes that the host's datagrams are likely to repeat (the game's records as they travel),
+  // so its compression codes them as short references. Every host that talks to this one,
+  // relays included, must be given the same bytes; empty: the range coder alone.
+  std::vector<uint8_t> compressionDictionary;
 };
 
 }  // namespace engine::net

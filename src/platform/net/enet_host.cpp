@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/log/log.h"
+#include "platform/net/enet_compressor.h"
 
 namespace engine::net {
 namespace {
@@ -44,7 +45,7 @@ std::unique_ptr<EnetHost> EnetHost::Open(const HostTopology& topology, uint16_t 
                ": the port is taken or the socket could not be made");
     return nullptr;
   }
-  if (enet_host_compress_with_range_coder(host) != 0) {
+  if (!InstallCompressor(host, topology.compressionDictionary)) {
     enet_host_destroy(host);
     Log::Error("Network host not opened: no compressor");
     return nullptr;
