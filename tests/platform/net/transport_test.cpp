@@ -191,9 +191,10 @@ TEST_F(Transport, ADialThatNoOneAnswersEndsInADisconnect) {
 }
 
 // A frame loop reads acknowledgements once a frame, so round trips on a fast link measure
-// one frame and jump by whole frames whenever a frame runs long. The throttle must not take
-// that for congestion and drop state. (The short throttle interval only makes the throttle
-// look at round trips often enough for a test of a few seconds.)
+// one frame, steadily, until a run of long frames (a scene loading, a busy machine) makes
+// them jump. The throttle must not take that for congestion and drop state. (The short
+// throttle interval only makes the throttle look at round trips often enough for a test of
+// a few seconds; with the library's own throttle settings this loses state.)
 TEST_F(Transport, UnreliableStateIsNotThrottledAwayOnAFastLink) {
   HostTopology topology = Topology();
   topology.config.throttle.intervalMs = 100;
