@@ -81,12 +81,25 @@ NetError EnetHost::Disconnect(ConnectionId connection, DisconnectReason reason) 
   if (found == connections_.end()) return NetError::WrongConnection;
   const Connection& target = found->second;
   if (!target.relayed) {
-    // Messages already queued on the connection still go out first.
-    enet_peer_disconnect_later(target.peer, static_cast<enet_uint32>(reason));
+    if (target.up) {
+      // Messages already queued on the connection still go out first.
+      enet_peer_disconnect_later(target.peer, static_cast<enet_uint32>(reason));
+    } else {
+      // ENet drops a dial that is still under way without an event of its own.
+      ENetPeer* peer = target.peer;
+      enet_peer_reset(peer);
+      OnPeerDisconnected(peer, reason);
+    }
     return NetError::Ok;
   }
   if (relay_->hello.role == relay::Role::Member) {
-    enet_peer_disconnect_later(relay_->peer, static_cast<enet_uint32>(DisconnectReason::Closed));
+    if (relay_->peer->state == ENET_PEER_STATE_CONNECTED) {
+      enet_peer_disconnect_later(relay_->peer, static_cast<enet_uint32>(DisconnectReason::Closed));
+    } else {
+      ENetPeer* peer = relay_->peer;
+      enet_peer_reset(peer);
+      OnPeerDisconnected(peer, DisconnectReason::Closed);
+    }
     return NetError::Ok;
   }
   const uint16_t slot = target.slot;

@@ -153,6 +153,22 @@ TEST_F(Relay, AMemberThatComesFirstWaitsForTheHost) {
   EXPECT_EQ(First(member, NetEventType::Connect)->event.connection, toHost);
 }
 
+TEST_F(Relay, AMemberCanCallOffItsJoinAtAnyTime) {
+  const HostId member = Open();
+  const ConnectionId early = Join(member);
+  ASSERT_EQ(transport.Disconnect(member, early), NetError::Ok);
+  ASSERT_TRUE(PumpWithRelay([&] { return Find(member, NetEventType::Disconnect, early) != nullptr; }));
+  EXPECT_EQ(NextRelayEvent(member), RelayEventType::Disconnected);
+
+  const HostId host = StartHost();
+  const ConnectionId late = Join(member);
+  ASSERT_TRUE(PumpWithRelay([&] { return Find(member, NetEventType::Connect, late) && First(host, NetEventType::Connect); }));
+  ASSERT_EQ(transport.Disconnect(member, late), NetError::Ok);
+  ASSERT_TRUE(PumpWithRelay([&] {
+    return Find(member, NetEventType::Disconnect, late) && First(host, NetEventType::Disconnect);
+  }));
+}
+
 TEST_F(Relay, AWrongTokenGetsNoTrafficThrough) {
   const HostId host = StartHost();
   const HostId intruder = Open();

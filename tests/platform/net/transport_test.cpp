@@ -178,6 +178,17 @@ TEST_F(Transport, ADeadPeerIsNoticed) {
   EXPECT_EQ(First(server, NetEventType::Disconnect)->event.reason, DisconnectReason::TimedOut);
 }
 
+TEST_F(Transport, ADialCalledOffBeforeItIsAnsweredEndsAndFreesItsPlace) {
+  const HostId silent = Open();
+  polled.erase(silent);
+  const HostId client = Open(Topology(1));
+  const ConnectionId dialled = transport.Connect(client, EndpointOf(silent)).connection;
+  ASSERT_EQ(transport.Disconnect(client, dialled), NetError::Ok);
+  ASSERT_TRUE(PumpUntil([&] { return Find(client, NetEventType::Disconnect, dialled) != nullptr; }));
+  EXPECT_EQ(Count(client, NetEventType::Disconnect), 1);
+  EXPECT_EQ(transport.Connect(client, EndpointOf(silent)).error, NetError::Ok);
+}
+
 TEST_F(Transport, ADialThatNoOneAnswersEndsInADisconnect) {
   HostTopology quick = Topology();
   quick.config.timeouts = {.limit = 4, .minimumMs = 200, .maximumMs = 600, .pingIntervalMs = 50};
