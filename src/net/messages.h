@@ -14,6 +14,8 @@
 // with their wire names, for the wire and JSON forms.
 namespace game {
 
+class DroneController;
+
 class EmptyMsg final : public MessageRecord<EmptyMsg> {
  public:
   static constexpr std::string_view kClassName = "EmptyMsg";
@@ -57,6 +59,9 @@ class DroneSyncMsg final : public MessageRecord<DroneSyncMsg> {
   float Lift = 1;
 
   DroneSyncMsg() { type = MsgType::DroneSync; }
+
+  // The drone's whole replicated state as it is now.
+  static DroneSyncMsg CreateFrom(const DroneController& drone);
 
   template <class Self, class F>
   static void Fields(Self& self, F&& field) {
@@ -236,6 +241,9 @@ class SpawnDronesMsg final : public MessageRecord<SpawnDronesMsg> {
   float rotX = 0, rotY = 0, rotZ = 0, rotW = 0;
 
   SpawnDronesMsg() { type = MsgType::SpawnDrones; }
+
+  // The instruction that creates this drone where it is now, for its player.
+  static SpawnDronesMsg Create(const DroneController& drone);
 
   template <class Self, class F>
   static void Fields(Self& self, F&& field) {
