@@ -10,6 +10,7 @@
 #include "frontend/translation_manager.h"
 #include "match/game_engine.h"
 #include "match/spawn_point.h"
+#include "net/brantel_network_manager.h"
 #include "presentation/register_presentation.h"
 #include "projectiles/bullet.h"
 
@@ -41,6 +42,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   RegisterMobileControls(registry);
   RegisterOptionsManager(registry);
   RegisterMainMenu(registry);
+  RegisterBrantelNetworkManager(registry);
 }
 
 }  // namespace game

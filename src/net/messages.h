@@ -60,7 +60,7 @@ class DroneSyncMsg final : public MessageRecord<DroneSyncMsg> {
 
   DroneSyncMsg() { type = MsgType::DroneSync; }
 
-  // The drone's whole replicated state as it is now.
+  // The drone's current state (defined with the drone's replication).
   static DroneSyncMsg CreateFrom(const DroneController& drone);
 
   template <class Self, class F>
@@ -103,6 +103,9 @@ class GamestateMsg final : public MessageRecord<GamestateMsg> {
 
   GamestateMsg() { type = MsgType::GamestateSync; }
 
+  // The running match's clock and end flag; 0 and false where no match runs.
+  static GamestateMsg Instance();
+
   template <class Self, class F>
   static void Fields(Self& self, F&& field) {
     field("Timer", self.Timer);
@@ -117,6 +120,9 @@ class LogInMsg final : public MessageRecord<LogInMsg> {
   std::string playerName;
 
   LogInMsg() { type = MsgType::LogIn; }
+
+  // A log-in under the saved player name.
+  static LogInMsg Instance();
 
   template <class Self, class F>
   static void Fields(Self& self, F&& field) {
@@ -242,7 +248,7 @@ class SpawnDronesMsg final : public MessageRecord<SpawnDronesMsg> {
 
   SpawnDronesMsg() { type = MsgType::SpawnDrones; }
 
-  // The instruction that creates this drone where it is now, for its player.
+  // Where the host placed the drone, and whose it is (defined with the match set-up).
   static SpawnDronesMsg Create(const DroneController& drone);
 
   template <class Self, class F>
