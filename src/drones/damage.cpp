@@ -31,18 +31,6 @@ int RankOf(const DroneController& drone) {
 
 ObjectPool* MatchPool() { return GameEngine::Instance ? GameEngine::Instance->pool.get() : nullptr; }
 
-const char* WeaponTrigger(Weapon weapon) {
-  switch (weapon) {
-    case Weapon::Rocket: return "Rocket";
-    case Weapon::Homming: return "Homming";
-    case Weapon::Glove: return "BoxGlove";
-    case Weapon::TeslaCoil: return "TeslaCoil";
-    case Weapon::FlySwatter: return "Flyswatter";
-    case Weapon::Ricochet: return "Ricochet";
-    default: return nullptr;
-  }
-}
-
 void Die(DroneController& victim, float damage, DroneController& sender) {
   victim.scores.Deaths += 1;
   victim.SetLives(victim.Lives() - 1);
@@ -74,6 +62,7 @@ void Die(DroneController& victim, float damage, DroneController& sender) {
 }  // namespace
 
 void DroneController::ApplyDamage(DroneController& drone, float ammount, DroneController& sender, bool vibrate) {
+  if (GameEngine::Instance && GameEngine::Instance->ResultsSettling()) return;
   if (vibrate) drone.Vibrate(1.0f, 1.0f, 0.25f);
   float d = ammount * GameEngine::DamageMultiplier;
   const int victimRank = RankOf(drone);
@@ -112,6 +101,7 @@ void DroneController::OnCollisionEnter(const engine::Collision& collision) {
 void DroneController::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject& box = other.gameObject();
   GameEngine* match = GameEngine::Instance;
+  if (match && match->ResultsSettling()) return;
   bool pickedUp = true;
   if (box.CompareTag("ItemBox")) {
     weapon = Extensions::Random(weapons);

@@ -21,6 +21,7 @@ class Rigidbody;
 namespace game {
 
 class CameraFacingBillboard;
+class DroneSyncMsg;
 class InGameUIManager;
 class Rotator;
 
@@ -109,6 +110,18 @@ class DroneController : public engine::Component {
   static void ApplyDamage(DroneController& drone, float ammount, DroneController& sender, bool vibrate);
   static void LookForTarget(DroneController& drone);
   static void AICycle(DroneController& drone);
+
+  // Network play (replication.cpp): the per-frame step that replaces StaticUpdate, and the
+  // state records of drones that other machines fly.
+  static void NetworkUpdate(DroneController& drone);
+  static void Sync(const DroneSyncMsg& msg);
+  // On the host: the drones of a player who left the match are flown by the computer pilot
+  // (and reported by the host) until that player comes back.
+  static void HandToComputerPilot(const std::string& id);
+  static void HandBackToPlayer(const std::string& id);
+
+  // The drone model's animator trigger for a held weapon; nullptr for none.
+  static const char* WeaponTrigger(Weapon weapon);
 
   // Rumble hook; nothing rumbles.
   void Vibrate(float left, float right, float time);

@@ -26,6 +26,7 @@ namespace game {
 class CineCamera;
 class DroneController;
 class InGameUIManager;
+class GamestateMsg;
 class ObjectPool;
 class SpawnDronesMsg;
 
@@ -51,6 +52,10 @@ class GameEngine : public engine::Component {
   static float DamageMultiplier;
   static std::vector<SpawnDronesMsg> spawnQueue;
   static const std::array<Drone, 3> Drones;
+  // In a network match the computer pilot flies this machine's own drone, which is still
+  // reported as this player's: a machine with nobody at its controls takes part as a bot.
+  // A setting of the program run, not of one match.
+  static bool AutopilotOwnDrone;
 
   static void GametypeRight();
   static void GametypeLeft();
@@ -98,6 +103,12 @@ class GameEngine : public engine::Component {
   // Set-up and the network client's queue.
   void SpawnFromInstructions();
 
+  // The host's game state, applied on a client: the end of the match and the clock.
+  static void SyncGamestate(const GamestateMsg& state);
+  // A network match whose clock has run out before the host has ended it: nothing more
+  // counts, so that the last state records every machine hears are final.
+  bool ResultsSettling() const;
+
   // Pause menu and leaving.
   void TooglePause();
   void PauseGame();
@@ -144,8 +155,22 @@ class GameEngine : public engine::Component {
  private:
   void ApplySplitScreenLayout();
   void SpawnLocalDrones();
+  void DetachPlayerCameras();
+  // Network play (game_engine_network.cpp).
+  void StartNetworkMatch();
+  void SpawnParticipantDrones();
+  DroneController* SpawnPlayerDrone(Drone model, const engine::Vector3& position, const engine::Quaternion& rotation,
+                                    const std::string& id, const std::string& name);
+  void MakeThisPlayersDrone(DroneController& drone);
+  bool RunNetworkFrame();
+  void SendGamestateWhenDue();
+  // The clock value at which this machine ends a timed match.
+  float EndOfClock() const;
+  void CloseSession();
   DroneController* CreateDrone(Drone model, const engine::Vector3& position, const engine::Quaternion& rotation);
   const engine::Template& TemplateFor(Drone model) const;
+  // A heading drawn at random, level: where a drone looks when it is placed.
+  static engine::Quaternion RandomYaw();
   void RunLivesRule();
   void RunClock();
   void SortRegistries();

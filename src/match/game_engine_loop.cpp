@@ -32,6 +32,7 @@ void Select(engine::Engine& engine, engine::Selectable* control) {
 
 void GameEngine::Update() {
   if (MultiInput::IsUp("Pause") && !HasEnded && !OptionsPanelIsOpen()) TooglePause();
+  if (Gamemode == Gamemode::Network && !RunNetworkFrame()) return;
   if (Gametype == Gametype::Lives) {
     RunLivesRule();
   } else {
@@ -56,7 +57,7 @@ void GameEngine::RunLivesRule() {
 void GameEngine::RunClock() {
   Timer -= time().deltaTime();
   ShowClock(Timer);
-  if (Timer <= 0.0f && !HasEnded) EndGame();
+  if (Timer <= EndOfClock() && !HasEnded) EndGame();
 }
 
 std::string GameEngine::ClockText(float timer) {
@@ -180,7 +181,7 @@ void GameEngine::Respawn(float seconds, DroneController& drone) {
     if (!d) return;
     d->gameObject().SetActive(true);
     d->transform().SetPosition(SpawnPoint::RandomPoint());
-    d->transform().SetRotation(engine::Quaternion::Euler(0, engine::Random::Shared().Value() * 360.0f, 0));
+    d->transform().SetRotation(RandomYaw());
     d->stats.CurrentHP = d->stats.MaxHP;
     d->weapon = Weapon::None;
     if (d->Flyswatter) d->Flyswatter->SetActive(false);

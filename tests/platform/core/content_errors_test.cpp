@@ -45,6 +45,24 @@ TEST(ContentErrors, MalformedFilesAreRefusedWithFileObjectAndField) {
       {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "prefab": "../scenes/menu"}]}]})",
        "refusing the template name \"../scenes/menu\""},
       {R"({"objects": [{"name": "A", "children": [{"template": "loop_a"}]}]})", "contains itself"},
+      {R"({"objects": [{"name": "A", "inner": {}}]})",
+       "bad.json: object \"A\": field \"inner\": only an entry that names a template has inner objects"},
+      {R"({"objects": [{"template": "crate", "inner": {"nothing": {}}}]})",
+       "bad.json: object \"crate\": field \"inner\": the template \"crate\" has no object with the id \"nothing\""},
+      {R"({"objects": [{"template": "crate", "inner": {"lid": {"children": []}}}]})",
+       "bad.json: object \"crate/lid\": unknown key \"children\""},
+      {R"({"objects": [{"template": "crate", "inner": {"lid": {"components": [{"type": "Recorder", "label": 5}]}}}]})",
+       "bad.json: object \"crate/lid\": component \"Recorder\": field \"label\": expected a text"},
+      {R"({"objects": [{"template": "pair", "position": [0, 0, 0]}]})",
+       "bad.json: object \"pair\": field \"position\": the template \"pair\" has several roots: set values on its "
+       "objects through \"inner\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "prefab": "pair"}]}]})",
+       "field \"prefab\": template \"pair\": templates/pair.json: a template with several roots is placed only by a "
+       "scene or template file"},
+      {R"({"objects": [{"id": "p", "template": "pair"}, {"name": "A", "components": [{"type": "Linker", "target": "p"}]}]})",
+       "field \"target\": no object with the id \"p\""},
+      {R"({"objects": [{"id": "p", "template": "pair"}, {"id": "p", "name": "B"}]})",
+       "bad.json: object \"B\": field \"id\": the id \"p\" is used twice"},
   };
   Engine engine(FixtureOptions());
   RegisterTestComponents(engine.components());
@@ -61,12 +79,20 @@ TEST(ContentErrors, MalformedFilesAreRefusedWithFileObjectAndField) {
   }
 }
 
-TEST(ContentErrors, ATemplateHasExactlyOneRoot) {
+// Files may place a template with several roots; the game, building one while it runs, may not.
+TEST(ContentErrors, ATemplateHoldsObjectsAndOnlyOneRootIsBuiltAtRunTime) {
   Engine engine(FixtureOptions());
   RegisterTestComponents(engine.components());
-  const Json document = Json::parse(R"({"objects": [{"name": "A"}, {"name": "B"}]})");
-  EXPECT_THROW(CompileBlueprint(document, "t.json", BlueprintKind::Template, engine.assets(), engine.components()),
-               ContentError);
+  const auto compile = [&](const char* json) {
+    return CompileBlueprint(Json::parse(json), "t.json", BlueprintKind::Template, engine.assets(), engine.components());
+  };
+  EXPECT_THROW(compile(R"({"objects": []})"), ContentError);
+  EXPECT_EQ(compile(R"({"objects": [{"name": "A"}, {"name": "B"}]})")->roots().size(), 2u);
+  EXPECT_EQ(compile(R"({"objects": [{"template": "pair"}]})")->roots().size(), 2u);
+  LogCapture log;
+  EXPECT_FALSE(engine.assets().GetTemplate("pair"));
+  EXPECT_TRUE(log.Contains("templates/pair.json: a template with several roots is placed only by a scene or template file"));
+  EXPECT_TRUE(engine.assets().GetTemplate("crate"));
 }
 
 TEST(ContentErrors, SafeRelativePaths) {

@@ -116,6 +116,9 @@ TEST_F(SceneLoading, ReferencesAndTemplateInstancesResolveInsideTheirFile) {
   EXPECT_EQ(watcher->target.get(), &crateA->transform().GetChild(0)->gameObject());
   EXPECT_EQ(watcher->peer.get(), crateA->GetComponent<Recorder>());
   EXPECT_EQ(std::count(Events().begin(), Events().end(), "crate:Awake"), 0) << "Crate B is inactive and has not woken";
+  // "inner" values move one instance's lid, not the template's.
+  EXPECT_EQ(crateA->transform().GetChild(0)->localPosition(), Vector3(0, 2, 0));
+  EXPECT_EQ(crateB->transform().GetChild(0)->localPosition(), Vector3(0, 1, 0));
 
   // Run-time instances are fresh objects with their own references.
   GameObject* made = Instantiate(linker->prefab, Active(), Vector3(5, 0, 0), Quaternion::Euler(0, 90, 0));
@@ -127,6 +130,38 @@ TEST_F(SceneLoading, ReferencesAndTemplateInstancesResolveInsideTheirFile) {
   EXPECT_NEAR(made->transform().GetChild(0)->position().y, 1.0f, 1e-5f);
   EXPECT_NEAR(made->transform().position().x, 5.0f, 1e-5f);
   EXPECT_EQ(Events().back(), "crate:OnEnable");
+}
+
+TEST_F(SceneLoading, ATemplateWithSeveralRootsPlacesThemAllInOrderWithTheFilesInnerValues) {
+  ASSERT_TRUE(scenes.LoadSceneNow("Arena"));
+  GameObject* left = Named("Left");
+  GameObject* right = Named("Right");
+  GameObject* lamp = Named("Arena Lamp");
+  ASSERT_TRUE(left && right && lamp);
+  // The roots stand at the top of the scene, in the template's order, where the entry stands.
+  EXPECT_EQ(left->transform().parent(), nullptr);
+  EXPECT_EQ(right->transform().parent(), nullptr);
+  EXPECT_EQ(lamp->transform().parent(), &right->transform());
+  std::vector<std::string> order;
+  for (const auto& object : Active().objects()) order.push_back(object->name());
+  const auto first = std::find(order.begin(), order.end(), "Left");
+  ASSERT_LE(first + 4, order.end());
+  EXPECT_THAT(std::vector<std::string>(first, first + 4), ElementsAre("Left", "Right", "Arena Lamp", "Duo Watcher"));
+
+  // Every root wakes, with the values the scene set on it and inside it.
+  EXPECT_EQ(right->GetComponents<Recorder>().size(), 1u);
+  EXPECT_EQ(std::count(Events().begin(), Events().end(), "right in arena:Awake"), 1);
+  EXPECT_EQ(std::count(Events().begin(), Events().end(), "lamp:Awake"), 1);
+  EXPECT_EQ(right->transform().position(), Vector3(4, 0, 0));
+  EXPECT_EQ(lamp->transform().position(), Vector3(4, 1, 0));
+
+  // References cross the template's roots, and the scene reaches inside by "instance id/inner id",
+  // including a component only its inner values added.
+  EXPECT_EQ(left->GetComponent<Linker>()->target.get(), lamp);
+  EXPECT_EQ(left->GetComponent<Linker>()->peer.get(), right->GetComponent<Recorder>());
+  const Linker* watcher = Named("Duo Watcher")->GetComponent<Linker>();
+  EXPECT_EQ(watcher->target.get(), left);
+  EXPECT_EQ(watcher->peer.get(), lamp->GetComponent<Recorder>());
 }
 
 }  // namespace

@@ -140,9 +140,17 @@ std::shared_ptr<const Blueprint> AssetLibrary::LoadTemplate(const std::string& n
   }
 }
 
+std::shared_ptr<const Blueprint> AssetLibrary::LoadInstantiableTemplate(const std::string& name) {
+  auto blueprint = LoadTemplate(name);
+  if (blueprint->roots().size() != 1) {
+    throw ContentError(blueprint->file() + ": a template with several roots is placed only by a scene or template file");
+  }
+  return blueprint;
+}
+
 Template AssetLibrary::GetTemplate(const std::string& name) {
   try {
-    return Template(LoadTemplate(name));
+    return Template(LoadInstantiableTemplate(name));
   } catch (const ContentError& error) {
     Log::Error(error.what());
     return Template();

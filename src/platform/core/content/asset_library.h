@@ -38,6 +38,8 @@ class AssetLibrary {
 
   // Throws ContentError for a bad file; `name` must be a template name such as "drones/fast".
   std::shared_ptr<const Blueprint> LoadTemplate(const std::string& name);
+  // The same for a template the game builds while it runs, which must have a single root.
+  std::shared_ptr<const Blueprint> LoadInstantiableTemplate(const std::string& name);
   Template GetTemplate(const std::string& name);  // logs and returns none on failure
   // Throws ContentError.
   std::shared_ptr<const Blueprint> CompileScene(const SceneListEntry& entry);

@@ -19,11 +19,8 @@ struct BlueprintComponent {
   Apply<Component> apply;
 };
 
-// One object entry of a file. Nodes are stored parents first; an entry that names a template
-// builds that template's tree and then applies its own values on top of the template's root.
-struct BlueprintNode {
-  int parent = -1;
-  std::string id;
+// The values a file entry sets on one object; each one left out keeps what the object has.
+struct ObjectValues {
   std::optional<std::string> name;
   std::optional<std::string> tag;
   std::optional<int> layer;
@@ -31,8 +28,27 @@ struct BlueprintNode {
   std::optional<Vector3> position;
   std::optional<Quaternion> rotation;
   std::optional<Vector3> scale;
-  std::shared_ptr<const Blueprint> instanceOf;
   std::vector<BlueprintComponent> components;
+};
+
+// Values an entry that names a template sets on an object inside it, named by its inner id.
+struct InnerValues {
+  std::string id;
+  ObjectValues values;
+};
+
+// One object entry of a file. Nodes are stored parents first; an entry that names a template
+// builds that template's tree and then applies its own values on top of the template's root,
+// and its "inner" values on the inner objects they name.
+struct BlueprintNode {
+  int parent = -1;
+  std::string id;
+  ObjectValues values;
+  std::shared_ptr<const Blueprint> instanceOf;
+  // A template with several roots fills one node per root, in order: the node of root 0
+  // builds the whole instance, the others stand for its further roots.
+  int instanceRoot = 0;
+  std::vector<InnerValues> inner;
 };
 
 // A scene or template file, checked and compiled: building objects from it needs no parsing.

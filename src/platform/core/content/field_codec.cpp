@@ -22,6 +22,15 @@ std::shared_ptr<const Blueprint> LoadTemplateForField(AssetLibrary& assets, cons
   }
 }
 
+std::shared_ptr<const Blueprint> LoadInstantiableTemplate(AssetLibrary& assets, const std::string& name,
+                                                          const FieldContext& context) {
+  try {
+    return assets.LoadInstantiableTemplate(name);
+  } catch (const ContentError& error) {
+    context.Fail("template \"" + name + "\": " + error.what());
+  }
+}
+
 int LayerFromName(const AssetLibrary& assets, const std::string& name) { return assets.LayerFromName(name); }
 
 bool ComponentTypeIs(const ComponentType& type, const std::function<bool(const Component*)>& test) {

@@ -60,6 +60,9 @@ const void* FindRecordFields(const ComponentRegistry& registry, std::type_index 
 const EnumNames* FindEnumNames(const ComponentRegistry& registry, std::type_index type);
 std::shared_ptr<const Blueprint> LoadTemplateForField(AssetLibrary& assets, const std::string& name,
                                                       const FieldContext& context);
+// The same for a template the game instantiates while it runs: one with a single root.
+std::shared_ptr<const Blueprint> LoadInstantiableTemplate(AssetLibrary& assets, const std::string& name,
+                                                          const FieldContext& context);
 int LayerFromName(const AssetLibrary& assets, const std::string& name);
 bool ComponentTypeIs(const ComponentType& type, const std::function<bool(const Component*)>& test);
 
@@ -246,7 +249,7 @@ struct FieldCodec<Template> {
   static Apply<Template> Compile(const Json& value, const FieldContext& context) {
     if (value.is_null()) return Constant(Template());
     if (!value.is_string()) context.Fail("expected the name of a template");
-    return Constant(Template(LoadTemplateForField(*context.assets, value.get<std::string>(), context)));
+    return Constant(Template(LoadInstantiableTemplate(*context.assets, value.get<std::string>(), context)));
   }
 };
 
