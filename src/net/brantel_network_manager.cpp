@@ -1,5 +1,6 @@
 #include "net/brantel_network_manager.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "frontend/map_object.h"
@@ -31,6 +32,8 @@ bool BrantelNetworkManager::ComputerFliesThisPlayer = false;
 namespace {
 
 constexpr float kMatchTimeForRejoin = 24.0f;
+constexpr double kClosingSeconds = 1.0;
+constexpr uint32_t kClosingPollMs = 10;
 
 const std::vector<uint8_t>& CompressionDictionary() {
   static const std::vector<uint8_t> dictionary = WireCompressionDictionary();
@@ -55,6 +58,7 @@ void BrantelNetworkManager::OnDestroy() {
   if (!ownsInstance_) return;
   if (engine::net::Transport* net = transport(); net && hostId != engine::net::kNoHost) net->RemoveHost(hostId);
   hostId = engine::net::kNoHost;
+  TendClosingHosts(true);
   Instance = nullptr;
 }
 
@@ -70,6 +74,8 @@ void BrantelNetworkManager::SetupHost(bool isServer) {
     engine::Log::Error("This program has no network transport; no game can be hosted or joined");
     return;
   }
+  // A host still closing might hold the port this one needs.
+  TendClosingHosts(true);
   Listening = true;
   ThisPlayer = Player(0);
   ThisPlayer.PlayerName = SavedData::PlayerName();
@@ -111,7 +117,7 @@ void BrantelNetworkManager::SendToAll(const NetMessage& msg, engine::net::Channe
 }
 
 void BrantelNetworkManager::Shutdown() {
-  if (engine::net::Transport* net = transport(); net && hostId != engine::net::kNoHost) net->RemoveHost(hostId);
+  LetGoOfHost();
   connectionEstabilished = false;
   serverPlayers.clear();
   clientPlayers_.clear();
@@ -119,6 +125,49 @@ void BrantelNetworkManager::Shutdown() {
   clientListIsServerList_ = false;
   departedPlayers_.clear();
   hostId = engine::net::kNoHost;
+}
+
+void BrantelNetworkManager::LetGoOfHost() {
+  engine::net::Transport* net = transport();
+  if (!net || hostId == engine::net::kNoHost) return;
+  ClosingHost closing{hostId, {}, time().unscaledTimeAsDouble() + kClosingSeconds};
+  for (const Player& player : serverPlayers) {
+    if (player.connId != engine::net::kNoConnection && net->Disconnect(hostId, player.connId) == engine::net::NetError::Ok) {
+      closing.open.push_back(player.connId);
+    }
+  }
+  if (closing.open.empty()) {
+    net->RemoveHost(hostId);
+  } else {
+    closing_.push_back(std::move(closing));
+  }
+}
+
+void BrantelNetworkManager::TendClosingHosts(bool waitForThem) {
+  engine::net::Transport* net = transport();
+  if (!net) return;
+  std::vector<uint8_t> ignored(MaxSize);
+  for (ClosingHost& closing : closing_) {
+    const auto done = [this, &closing] {
+      return closing.open.empty() || time().unscaledTimeAsDouble() >= closing.deadline;
+    };
+    const auto drain = [&] {
+      for (engine::net::NetEvent event; (event = net->Receive(closing.host, ignored)).type != engine::net::NetEventType::Nothing;) {
+        if (event.type == engine::net::NetEventType::Disconnect) std::erase(closing.open, event.connection);
+      }
+    };
+    drain();
+    // At quit no frame comes back to finish the goodbye, so it is waited for here (bounded).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kClosingSeconds);
+    while (waitForThem && !closing.open.empty() && std::chrono::steady_clock::now() < giveUp) {
+      if (net->WaitForEvent(closing.host, kClosingPollMs)) drain();
+    }
+    if (waitForThem || done()) {
+      net->RemoveHost(closing.host);
+      closing.host = engine::net::kNoHost;
+    }
+  }
+  std::erase_if(closing_, [](const ClosingHost& closing) { return closing.host == engine::net::kNoHost; });
 }
 
 void BrantelNetworkManager::Restart(float when) {
@@ -178,17 +227,6 @@ bool BrantelNetworkManager::IsMapScene(const std::string& sceneName) const {
 void BrantelNetworkManager::LoadMatchScene(const std::string& sceneName) {
   GameEngine::Gamemode = Gamemode::Network;
   engine().scenes().LoadSceneAsync(sceneName);
-}
-
-void BrantelNetworkManager::EndNetworkMatch() {
-  if (IsServer && hostId != engine::net::kNoHost) {
-    SendToAll(GamestateMsg::Instance(), reliableChannel);
-  }
-  Shutdown();
-}
-
-bool BrantelNetworkManager::HostDecidesTheEnd() const {
-  return !IsServer && hostId != engine::net::kNoHost && connectionEstabilished && !serverPlayers.empty();
 }
 
 int BrantelNetworkManager::ParticipantCount() const {

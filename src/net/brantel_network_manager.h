@@ -95,14 +95,6 @@ class BrantelNetworkManager : public engine::Component {
   // loads it too. False (with a log line) when the scene is not a map of the list.
   bool StartMatch(const std::string& sceneName);
 
-  // The end of a network match on this machine. On the host, once its results are filled:
-  // every drone's final state and the end of the match go out reliably, so that every
-  // client ends with the host's table. Then the session closes (Shutdown).
-  void EndNetworkMatch();
-  // A client connected to its host ends the match when the host says so, not by its own
-  // clock, so that every machine ranks the same final state.
-  bool HostDecidesTheEnd() const;
-
   // What the receive loop does with one decoded record. False when the record is bad and the
   // rest of this frame's receive loop is to be skipped.
   bool OnMessageReceived(const NetMessage& msg, engine::net::ConnectionId connId, engine::net::ChannelId channel);
@@ -121,6 +113,18 @@ class BrantelNetworkManager : public engine::Component {
   void OnDestroy() override;
 
  private:
+  // A host that Shutdown let go of: its connections are told to close once what was queued
+  // on them has arrived, and the host goes when they have closed or after a second. Closing
+  // at once would lose the last messages (a remote that reads them together with the close
+  // drops them).
+  struct ClosingHost {
+    engine::net::HostId host = engine::net::kNoHost;
+    std::vector<engine::net::ConnectionId> open;
+    double deadline = 0;
+  };
+  void LetGoOfHost();
+  void TendClosingHosts(bool waitForThem);
+
   // The receive loop (receive_loop.cpp).
   void ReceiveAll();
   bool HandleEvent(const engine::net::NetEvent& event);
@@ -155,6 +159,7 @@ class BrantelNetworkManager : public engine::Component {
   // Players who left the running match, by ID: the only IDs a RetryLogin may take back.
   std::vector<Player> departedPlayers_;
   std::vector<uint8_t> receiveBuffer_;
+  std::vector<ClosingHost> closing_;
   engine::net::Transport* transport_ = nullptr;
   bool ownsInstance_ = false;
 };

@@ -106,11 +106,12 @@ void BrantelNetworkManager::ForwardToOthers(const NetMessage& msg, engine::net::
 void BrantelNetworkManager::OnDroneSync(const DroneSyncMsg& msg, engine::net::ConnectionId connId,
                                         engine::net::ChannelId channel) {
   if (!SenderActsAsItself(msg.ID, connId, msg)) return;
+  DroneController::Sync(msg);
   // Every connection gets it back, the sender too: a machine ignores its own drone's state.
   if (IsServer) SendToAll(msg, channel);
 }
 
-void BrantelNetworkManager::OnGamestateSync(const GamestateMsg& /*msg*/) {}
+void BrantelNetworkManager::OnGamestateSync(const GamestateMsg& msg) { GameEngine::SyncGamestate(msg); }
 
 void BrantelNetworkManager::OnLogIn(const LogInMsg& msg, engine::net::ConnectionId connId) {
   const std::string name = CleanPlayerName(msg.playerName);
@@ -155,6 +156,9 @@ void BrantelNetworkManager::OnSpawnFromPool(const SpawnFromPoolMsg& msg, engine:
     if (bullet && DroneController::FindById(msg.sender, sender)) {
       bullet->sender = sender;
       if (msg.sound && sender->MachineGunSound) sender->MachineGunSound->Play();
+    } else if (bullet) {
+      // A pooled bullet must not fly for whoever shot it last; without a sender it harms nobody.
+      bullet->sender = nullptr;
     }
   }
   ForwardToOthers(msg, connId, channel);

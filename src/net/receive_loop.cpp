@@ -31,6 +31,7 @@ std::string Named(const Player& player) {
 
 void BrantelNetworkManager::Update() {
   if (!ownsInstance_) return;
+  TendClosingHosts(false);
   ReceiveAll();
 }
 

@@ -19,16 +19,17 @@ void PrintTable(const ResultRows& rows, std::ostream& out) {
   for (const auto& row : rows) out << row.place << '\t' << row.name << '\t' << ModelName(row.model) << '\t' << row.points << '\n';
 }
 
-// What every machine of a match knows alike: the replicated scores.
+// What every machine of a network match knows alike once the last reports are in: the
+// replicated scores (the time alive goes on counting on each machine until its own end).
 engine::Json SharedSummary(const game::GameEngine::ResultRow& row) {
   const game::ScoreData& s = row.scores;
   return {{"kills", s.Kills}, {"deaths", s.Deaths}, {"damageDone", s.DamageDone}, {"damageReceived", s.DamageReceived},
-          {"selfDamage", s.SelfDamage}, {"healthRecovered", s.HealthRecovered}, {"timeAlive", s.TimeAlive},
-          {"lives", row.lives}};
+          {"selfDamage", s.SelfDamage}, {"healthRecovered", s.HealthRecovered}, {"lives", row.lives}};
 }
 
 engine::Json Summary(const game::GameEngine::ResultRow& row) {
   engine::Json summary = SharedSummary(row);
+  summary["timeAlive"] = row.scores.TimeAlive;
   summary["pickups"] = row.pickupsTaken;
   summary["shotsFired"] = row.shotsFired;
   summary["specialsFired"] = row.specialsFired;
