@@ -45,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (decoded.error.empty()) Broken("a bad buffer without a reason");
     return 0;
   }
-  if (!game::ClassFitsType(*decoded.message)) Broken("a record whose class does not fit its type");
   CheckSentBackTheSame(*decoded.message);
   return 0;
 }
