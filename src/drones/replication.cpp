@@ -3,6 +3,7 @@
 #include "drones/drone_controller.h"
 #include "match/game_engine.h"
 #include "match/network_play.h"
+#include "net/brantel_network_manager.h"
 #include "net/messages.h"
 #include "platform/core/engine.h"
 #include "platform/math/mathf.h"
@@ -29,11 +30,40 @@ void FlyOwnDrone(DroneController& drone) {
     // The match goes on behind the pause menu: the drone hovers where it is.
     drone.Lift = 1.0f;
     drone.input = engine::Vector3::Zero();
-  } else if (GameEngine::AutopilotOwnDrone) {
+  } else if (BrantelNetworkManager::ComputerFliesThisPlayer) {
     DroneController::AICycle(drone);
   } else {
     DroneController::GetInput(drone);
   }
+}
+
+void TakeState(DroneController& drone, const DroneSyncMsg& msg) {
+  const engine::Vector3 position{msg.X, msg.Y, msg.Z};
+  const engine::Quaternion rotation{msg.qX, msg.qY, msg.qZ, msg.qW};
+  if (engine::Rigidbody* body = drone.rb.get()) {
+    body->SetPosition(position);
+    body->SetRotation(rotation);
+  } else {
+    drone.transform().SetPositionAndRotation(position, rotation);
+  }
+  drone.BouncyBullets = msg.BouncyBullet;
+  drone.SetLives(msg.Lives);
+  drone.weapon = msg.weapon;
+  drone.stats.CurrentHP = msg.hp;
+  ScoreData& s = drone.scores;
+  s.Kills = msg.Kills;
+  s.Deaths = msg.Deaths;
+  s.DamageDone = msg.DamageDone;
+  s.DamageReceived = msg.DamageReceived;
+  s.SelfDamage = msg.SelfDamage;
+  s.SelfKillingDamage = msg.SelfKillingDamage;
+  s.KillingDamage = msg.KillingDamage;
+  s.HealthRecovered = msg.HealthRecovered;
+  s.TimeAlive = msg.TimeAlive;
+  drone.Lift = msg.Lift;
+  drone.input = {msg.iX, msg.iY, msg.iZ};
+  const char* trigger = DroneController::WeaponTrigger(msg.weapon);
+  drone.SetAnimatorTrigger(trigger ? trigger : "Shoot");
 }
 
 }  // namespace
@@ -65,34 +95,12 @@ void DroneController::NetworkUpdate(DroneController& drone) {
 
 void DroneController::Sync(const DroneSyncMsg& msg) {
   if (NetworkPlay::IsThisPlayer(msg.ID)) return;
+  SyncFinal(msg);
+}
+
+void DroneController::SyncFinal(const DroneSyncMsg& msg) {
   DroneController* drone = nullptr;
-  if (!FindById(msg.ID, drone)) return;
-  const engine::Vector3 position{msg.X, msg.Y, msg.Z};
-  const engine::Quaternion rotation{msg.qX, msg.qY, msg.qZ, msg.qW};
-  if (engine::Rigidbody* body = drone->rb.get()) {
-    body->SetPosition(position);
-    body->SetRotation(rotation);
-  } else {
-    drone->transform().SetPositionAndRotation(position, rotation);
-  }
-  drone->BouncyBullets = msg.BouncyBullet;
-  drone->SetLives(msg.Lives);
-  drone->weapon = msg.weapon;
-  drone->stats.CurrentHP = msg.hp;
-  ScoreData& s = drone->scores;
-  s.Kills = msg.Kills;
-  s.Deaths = msg.Deaths;
-  s.DamageDone = msg.DamageDone;
-  s.DamageReceived = msg.DamageReceived;
-  s.SelfDamage = msg.SelfDamage;
-  s.SelfKillingDamage = msg.SelfKillingDamage;
-  s.KillingDamage = msg.KillingDamage;
-  s.HealthRecovered = msg.HealthRecovered;
-  s.TimeAlive = msg.TimeAlive;
-  drone->Lift = msg.Lift;
-  drone->input = {msg.iX, msg.iY, msg.iZ};
-  const char* trigger = WeaponTrigger(msg.weapon);
-  drone->SetAnimatorTrigger(trigger ? trigger : "Shoot");
+  if (FindById(msg.ID, drone)) TakeState(*drone, msg);
 }
 
 void DroneController::HandToComputerPilot(const std::string& id) {

@@ -52,10 +52,6 @@ class GameEngine : public engine::Component {
   static float DamageMultiplier;
   static std::vector<SpawnDronesMsg> spawnQueue;
   static const std::array<Drone, 3> Drones;
-  // In a network match the computer pilot flies this machine's own drone, which is still
-  // reported as this player's: a machine with nobody at its controls takes part as a bot.
-  // A setting of the program run, not of one match.
-  static bool AutopilotOwnDrone;
 
   static void GametypeRight();
   static void GametypeLeft();
@@ -105,9 +101,6 @@ class GameEngine : public engine::Component {
 
   // The host's game state, applied on a client: the end of the match and the clock.
   static void SyncGamestate(const GamestateMsg& state);
-  // A network match whose clock has run out before the host has ended it: nothing more
-  // counts, so that the last state records every machine hears are final.
-  bool ResultsSettling() const;
 
   // Pause menu and leaving.
   void TooglePause();
@@ -164,9 +157,8 @@ class GameEngine : public engine::Component {
   void MakeThisPlayersDrone(DroneController& drone);
   bool RunNetworkFrame();
   void SendGamestateWhenDue();
-  // The clock value at which this machine ends a timed match.
-  float EndOfClock() const;
   void CloseSession();
+  void DisconnectDroneHandOver();
   DroneController* CreateDrone(Drone model, const engine::Vector3& position, const engine::Quaternion& rotation);
   const engine::Template& TemplateFor(Drone model) const;
   // A heading drawn at random, level: where a drone looks when it is placed.
@@ -179,6 +171,7 @@ class GameEngine : public engine::Component {
   std::string ResultsName(const DroneController& drone, bool& human) const;
 
   int localPlayerSlots_ = 1;
+  bool handsOverDrones_ = false;
   std::vector<ResultRow> results_;
 };
 

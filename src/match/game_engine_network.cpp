@@ -18,12 +18,6 @@ namespace game {
 namespace {
 
 constexpr float kGamestateInterval = 3.1415927f;
-// How long after its clock has run out the host ends the match: several state records of
-// every drone travel in that time, so every machine builds its table from the same values.
-constexpr float kSettleSeconds = 1.0f;
-// A client that hears nothing of the end this long after its own clock ran out (the host
-// went away at the last moment) ends the match itself.
-constexpr float kClientGivesUpSeconds = kSettleSeconds + 3.1415927f;
 
 Drone KnownModel(Drone model) {
   switch (model) {
@@ -51,7 +45,10 @@ void GameEngine::StartNetworkMatch() {
     return;
   }
   SpawnParticipantDrones();
-  if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) ConnectDroneHandOver(*session);
+  if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) {
+    ConnectDroneHandOver(*session);
+    handsOverDrones_ = true;
+  }
   if (WaitForServer) scene().Destroy(*WaitForServer);
 }
 
@@ -123,10 +120,10 @@ bool GameEngine::RunNetworkFrame() {
   ShowClock(Timer);
   if (host) return true;
   Timer -= time().deltaTime();
-  if (!HasEnded && Timer <= -kClientGivesUpSeconds) {
-    engine::Log::Warning("The host never ended the match; ending it here");
-    EndGame();
-  }
+  // The host ends the match for everybody, with its final table; only a client that has lost
+  // its host goes by its own clock.
+  const BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (!HasEnded && Timer <= 0.0f && !(session && session->HostDecidesTheEnd())) EndGame();
   return false;
 }
 
@@ -137,12 +134,6 @@ void GameEngine::SendGamestateWhenDue() {
   NetworkPlay::Report(GamestateMsg::Instance());
 }
 
-float GameEngine::EndOfClock() const { return Gamemode == Gamemode::Network ? -kSettleSeconds : 0.0f; }
-
-bool GameEngine::ResultsSettling() const {
-  return Gamemode == Gamemode::Network && Gametype == Gametype::Time && !HasEnded && Timer <= 0.0f;
-}
-
 void GameEngine::SyncGamestate(const GamestateMsg& state) {
   GameEngine* match = Instance;
   if (!match) return;
@@ -150,13 +141,25 @@ void GameEngine::SyncGamestate(const GamestateMsg& state) {
   match->Timer = state.Timer;
 }
 
-// The host's last word reaches every client before the session closes: the transport sends
-// what is queued before it lets go of its connections.
+// A host's session first tells every client the final state of every drone and the end of
+// the match, so that every machine shows the host's table.
 void GameEngine::CloseSession() {
   BrantelNetworkManager* session = BrantelNetworkManager::Instance;
   if (!session) return;
-  if (NetworkPlay::IsHost()) NetworkPlay::Announce(GamestateMsg::Instance());
-  session->Shutdown();
+  if (Gamemode == Gamemode::Network) {
+    session->EndNetworkMatch();
+  } else {
+    session->Shutdown();
+  }
+}
+
+void GameEngine::DisconnectDroneHandOver() {
+  if (!handsOverDrones_) return;
+  handsOverDrones_ = false;
+  if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) {
+    session->listeners.playerLeftMatch = nullptr;
+    session->listeners.playerRejoinedMatch = nullptr;
+  }
 }
 
 }  // namespace game

@@ -45,6 +45,7 @@ engine::Quaternion GameEngine::RandomYaw() { return engine::Quaternion::Euler(0,
 void GameEngine::Awake() { Instance = this; }
 
 void GameEngine::OnDestroy() {
+  DisconnectDroneHandOver();
   if (Instance == this) Instance = nullptr;
 }
 

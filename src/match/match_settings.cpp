@@ -25,7 +25,6 @@ std::vector<engine::Handle<engine::GameObject>> GameEngine::GoldenBriefcases;
 float GameEngine::DamageMultiplier = 1.0f;
 std::vector<SpawnDronesMsg> GameEngine::spawnQueue;
 const std::array<Drone, 3> GameEngine::Drones = {Drone::Balanced, Drone::Fast, Drone::Heavy};
-bool GameEngine::AutopilotOwnDrone = false;
 
 namespace {
 

@@ -44,7 +44,7 @@ class GameFixture {
     game::GameEngine::Briefcases.clear();
     game::GameEngine::GoldenBriefcases.clear();
     game::GameEngine::spawnQueue.clear();
-    game::GameEngine::AutopilotOwnDrone = false;
+    game::BrantelNetworkManager::ComputerFliesThisPlayer = false;
     game::BrantelNetworkManager::ThisPlayer = game::Player(0);
     game::BrantelNetworkManager::IsServer = false;
     game::MultiInput::Reset();
