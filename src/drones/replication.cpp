@@ -95,10 +95,6 @@ void DroneController::NetworkUpdate(DroneController& drone) {
 
 void DroneController::Sync(const DroneSyncMsg& msg) {
   if (NetworkPlay::IsThisPlayer(msg.ID)) return;
-  SyncFinal(msg);
-}
-
-void DroneController::SyncFinal(const DroneSyncMsg& msg) {
   DroneController* drone = nullptr;
   if (FindById(msg.ID, drone)) TakeState(*drone, msg);
 }

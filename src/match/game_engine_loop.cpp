@@ -57,7 +57,7 @@ void GameEngine::RunLivesRule() {
 void GameEngine::RunClock() {
   Timer -= time().deltaTime();
   ShowClock(Timer);
-  if (Timer <= 0.0f && !HasEnded) EndGame();
+  if (Timer <= EndOfClock() && !HasEnded) EndGame();
 }
 
 std::string GameEngine::ClockText(float timer) {
