@@ -62,7 +62,6 @@ void Die(DroneController& victim, float damage, DroneController& sender) {
 }  // namespace
 
 void DroneController::ApplyDamage(DroneController& drone, float ammount, DroneController& sender, bool vibrate) {
-  if (GameEngine::Instance && GameEngine::Instance->ResultsSettling()) return;
   if (vibrate) drone.Vibrate(1.0f, 1.0f, 0.25f);
   float d = ammount * GameEngine::DamageMultiplier;
   const int victimRank = RankOf(drone);
@@ -101,7 +100,6 @@ void DroneController::OnCollisionEnter(const engine::Collision& collision) {
 void DroneController::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject& box = other.gameObject();
   GameEngine* match = GameEngine::Instance;
-  if (match && match->ResultsSettling()) return;
   bool pickedUp = true;
   if (box.CompareTag("ItemBox")) {
     weapon = Extensions::Random(weapons);

@@ -115,6 +115,9 @@ class DroneController : public engine::Component {
   // state records of drones that other machines fly.
   static void NetworkUpdate(DroneController& drone);
   static void Sync(const DroneSyncMsg& msg);
+  // The host's final word on a drone at the end of the match, this machine's own included:
+  // every machine's table then shows the host's.
+  static void SyncFinal(const DroneSyncMsg& msg);
   // On the host: the drones of a player who left the match are flown by the computer pilot
   // (and reported by the host) until that player comes back.
   static void HandToComputerPilot(const std::string& id);

@@ -95,6 +95,10 @@ void DroneController::NetworkUpdate(DroneController& drone) {
 
 void DroneController::Sync(const DroneSyncMsg& msg) {
   if (NetworkPlay::IsThisPlayer(msg.ID)) return;
+  SyncFinal(msg);
+}
+
+void DroneController::SyncFinal(const DroneSyncMsg& msg) {
   DroneController* drone = nullptr;
   if (FindById(msg.ID, drone)) TakeState(*drone, msg);
 }

@@ -101,9 +101,6 @@ class GameEngine : public engine::Component {
 
   // The host's game state, applied on a client: the end of the match and the clock.
   static void SyncGamestate(const GamestateMsg& state);
-  // A network match whose clock has run out before the host has ended it: nothing more
-  // counts, so that the last state records every machine hears are final.
-  bool ResultsSettling() const;
 
   // Pause menu and leaving.
   void TooglePause();
@@ -160,8 +157,6 @@ class GameEngine : public engine::Component {
   void MakeThisPlayersDrone(DroneController& drone);
   bool RunNetworkFrame();
   void SendGamestateWhenDue();
-  // The clock value at which this machine ends a timed match.
-  float EndOfClock() const;
   void CloseSession();
   void DisconnectDroneHandOver();
   DroneController* CreateDrone(Drone model, const engine::Vector3& position, const engine::Quaternion& rotation);

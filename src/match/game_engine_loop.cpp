@@ -57,7 +57,7 @@ void GameEngine::RunLivesRule() {
 void GameEngine::RunClock() {
   Timer -= time().deltaTime();
   ShowClock(Timer);
-  if (Timer <= EndOfClock() && !HasEnded) EndGame();
+  if (Timer <= 0.0f && !HasEnded) EndGame();
 }
 
 std::string GameEngine::ClockText(float timer) {

@@ -18,13 +18,6 @@ namespace game {
 namespace {
 
 constexpr float kGamestateInterval = 3.1415927f;
-// How long after its clock has run out the host ends the match. Nothing counts in that time
-// (ResultsSettling), and every drone's final state travels to every machine several times
-// over, so every machine fills its table from the same values.
-constexpr float kSettleSeconds = 1.0f;
-// A client that hears nothing of the end this long after its own clock ran out (its host
-// went away at the last moment) ends the match by itself.
-constexpr float kClientGivesUpSeconds = kSettleSeconds + 3.1415927f;
 
 Drone KnownModel(Drone model) {
   switch (model) {
@@ -127,10 +120,10 @@ bool GameEngine::RunNetworkFrame() {
   ShowClock(Timer);
   if (host) return true;
   Timer -= time().deltaTime();
-  if (!HasEnded && Timer <= -kClientGivesUpSeconds) {
-    engine::Log::Warning("The host never ended the match; ending it here");
-    EndGame();
-  }
+  // The host ends the match for everybody, with its final table; only a client that has lost
+  // its host goes by its own clock.
+  const BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (!HasEnded && Timer <= 0.0f && !(session && session->HostDecidesTheEnd())) EndGame();
   return false;
 }
 
@@ -141,12 +134,6 @@ void GameEngine::SendGamestateWhenDue() {
   NetworkPlay::Report(GamestateMsg::Instance());
 }
 
-float GameEngine::EndOfClock() const { return Gamemode == Gamemode::Network ? -kSettleSeconds : 0.0f; }
-
-bool GameEngine::ResultsSettling() const {
-  return Gamemode == Gamemode::Network && Gametype == Gametype::Time && !HasEnded && Timer <= 0.0f;
-}
-
 void GameEngine::SyncGamestate(const GamestateMsg& state) {
   GameEngine* match = Instance;
   if (!match) return;
@@ -154,13 +141,16 @@ void GameEngine::SyncGamestate(const GamestateMsg& state) {
   match->Timer = state.Timer;
 }
 
-// The host's last word, the end of the match, reaches every client before the session
-// closes: a shut-down session lets go of its connections only once what was sent has arrived.
+// A host's session first tells every client the final state of every drone and the end of
+// the match, so that every machine shows the host's table.
 void GameEngine::CloseSession() {
   BrantelNetworkManager* session = BrantelNetworkManager::Instance;
   if (!session) return;
-  if (NetworkPlay::IsHost()) NetworkPlay::Announce(GamestateMsg::Instance());
-  session->Shutdown();
+  if (Gamemode == Gamemode::Network) {
+    session->EndNetworkMatch();
+  } else {
+    session->Shutdown();
+  }
 }
 
 void GameEngine::DisconnectDroneHandOver() {

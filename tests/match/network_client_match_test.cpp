@@ -116,29 +116,13 @@ TEST_F(ClientLoop, TheHostsGameStateEndsTheMatchOnceAndThenOnlyMovesTheClock) {
   EXPECT_FLOAT_EQ(match->Timer, -3.0f);
 }
 
-TEST_F(ClientLoop, NeverEndsOnItsOwnClockUnlessTheHostStaysSilentLongAfterIt) {
+TEST_F(ClientLoop, WithoutItsHostAClientEndsByItsOwnClock) {
   match->Timer = 0.5f;
-  game.Seconds(2.0f);
-  EXPECT_FALSE(match->HasEnded) << "the host ends the match";
+  game.Seconds(0.4f);
+  EXPECT_FALSE(match->HasEnded);
+  game.Seconds(0.2f);
+  EXPECT_TRUE(match->HasEnded);
   EXPECT_EQ(match->Clock->text, "0:00");
-  EXPECT_EQ(match->Clock->color, (engine::Color{1.0f, 0.0f, 0.0f, 1.0f}));
-  game.Seconds(3.0f);
-  EXPECT_TRUE(match->HasEnded) << "a host that went away at the last moment leaves no client waiting for ever";
-}
-
-TEST_F(ClientLoop, OnceTheClockHasRunOutNothingCountsUntilTheEnd) {
-  DroneController& own = *game.Drone("Ann1");
-  DroneController& hal = *game.Drone("Hal9");
-  match->Timer = 0.05f;
-  game.Frames(6);
-  ASSERT_TRUE(match->ResultsSettling());
-  DroneController::ApplyDamage(own, 30.0f, hal, false);
-  EXPECT_EQ(own.stats.CurrentHP, own.stats.MaxHP);
-  EXPECT_EQ(hal.scores.DamageDone, 0.0f);
-  match->EndGame();
-  EXPECT_FALSE(match->ResultsSettling());
-  DroneController::ApplyDamage(own, 30.0f, hal, false);
-  EXPECT_LT(own.stats.CurrentHP, own.stats.MaxHP) << "behind the results the drones fight on";
 }
 
 }  // namespace

@@ -226,20 +226,13 @@ TEST_F(HostMatch, FliesADepartedPlayersDroneUntilTheyComeBack) {
   EXPECT_TRUE(About<DroneSyncMsg>(*peers[1], bob).empty()) << "Bob reports his drone again";
 }
 
-TEST_F(HostMatch, EndsASecondAfterItsClockAndTellsEveryClientBeforeItCloses) {
+TEST_F(HostMatch, EndsWhenItsClockRunsOutAndTellsEveryClientBeforeItCloses) {
   Join({"Bob"});
   GameEngine& match = StartNetworkMatch();
   match.Timer = 0.3f;
-  DroneController& bobs = *game.Drone(IdOf(0));
-  bobs.scores.DamageDone = 40.0f;
-  game.Run(Peers(), 0.5f);
-  EXPECT_FALSE(match.HasEnded) << "the last state records are still on their way";
-  DroneController::ApplyDamage(bobs, 20.0f, *game.Drone(HostId()), false);
-  EXPECT_EQ(bobs.stats.CurrentHP, bobs.stats.MaxHP) << "nothing counts once the clock has run out";
-  game.Run(Peers(), 0.9f);
-  ASSERT_TRUE(match.HasEnded);
-  EXPECT_LE(match.Timer, -1.0f);
+  game.Drone(IdOf(0))->scores.DamageDone = 40.0f;
   ASSERT_TRUE(game.Until(Peers(), [&] { return peers[0]->disconnects() > 0; }));
+  ASSERT_TRUE(match.HasEnded);
   EXPECT_EQ(game.session().hostId, engine::net::kNoHost);
   const auto states = peers[0]->All<GamestateMsg>([](const GamestateMsg& m) { return m.HasEnded; });
   ASSERT_EQ(states.size(), 1u);
