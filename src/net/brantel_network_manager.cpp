@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "drones/drone_controller.h"
 #include "frontend/map_object.h"
 #include "frontend/saved_data.h"
 #include "match/game_engine.h"
@@ -227,6 +228,20 @@ bool BrantelNetworkManager::IsMapScene(const std::string& sceneName) const {
 void BrantelNetworkManager::LoadMatchScene(const std::string& sceneName) {
   GameEngine::Gamemode = Gamemode::Network;
   engine().scenes().LoadSceneAsync(sceneName);
+}
+
+void BrantelNetworkManager::EndNetworkMatch() {
+  if (IsServer && hostId != engine::net::kNoHost) {
+    for (const auto& drone : DroneController::allDrones) {
+      if (drone) SendToAll(DroneSyncMsg::CreateFrom(*drone), reliableChannel);
+    }
+    SendToAll(GamestateMsg::Instance(), reliableChannel);
+  }
+  Shutdown();
+}
+
+bool BrantelNetworkManager::HostDecidesTheEnd() const {
+  return !IsServer && hostId != engine::net::kNoHost && connectionEstabilished && !serverPlayers.empty();
 }
 
 int BrantelNetworkManager::ParticipantCount() const {

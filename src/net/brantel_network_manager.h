@@ -95,6 +95,14 @@ class BrantelNetworkManager : public engine::Component {
   // loads it too. False (with a log line) when the scene is not a map of the list.
   bool StartMatch(const std::string& sceneName);
 
+  // The end of a network match on this machine, once its results are filled. The host sends
+  // every drone's final state and the end of the match reliably, so that every client ends
+  // with the host's table; then the session closes (Shutdown).
+  void EndNetworkMatch();
+  // A client connected to its host ends the match when the host says so, not by its own
+  // clock, so that every machine ranks the same final state.
+  bool HostDecidesTheEnd() const;
+
   // What the receive loop does with one decoded record. False when the record is bad and the
   // rest of this frame's receive loop is to be skipped.
   bool OnMessageReceived(const NetMessage& msg, engine::net::ConnectionId connId, engine::net::ChannelId channel);

@@ -106,7 +106,13 @@ void BrantelNetworkManager::ForwardToOthers(const NetMessage& msg, engine::net::
 void BrantelNetworkManager::OnDroneSync(const DroneSyncMsg& msg, engine::net::ConnectionId connId,
                                         engine::net::ChannelId channel) {
   if (!SenderActsAsItself(msg.ID, connId, msg)) return;
-  DroneController::Sync(msg);
+  // The host's reliable states are the last of a match: its table is every machine's table,
+  // this machine's own drone included.
+  if (!IsServer && channel == reliableChannel) {
+    DroneController::SyncFinal(msg);
+  } else {
+    DroneController::Sync(msg);
+  }
   // Every connection gets it back, the sender too: a machine ignores its own drone's state.
   if (IsServer) SendToAll(msg, channel);
 }
