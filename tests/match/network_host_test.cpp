@@ -234,8 +234,23 @@ TEST_F(HostMatch, EndsWhenItsClockRunsOutAndTellsEveryClientBeforeItCloses) {
   ASSERT_TRUE(game.Until(Peers(), [&] { return peers[0]->disconnects() > 0; }));
   ASSERT_TRUE(match.HasEnded);
   EXPECT_EQ(game.session().hostId, engine::net::kNoHost);
-  const auto states = peers[0]->All<GamestateMsg>([](const GamestateMsg& m) { return m.HasEnded; });
-  ASSERT_EQ(states.size(), 1u);
+  // The host's final word, in order on the reliable channel: every drone's state as its table
+  // has it, then the end.
+  std::vector<std::string> finals;
+  bool ended = false;
+  for (const WirePeer::Record& record : peers[0]->records()) {
+    if (record.channel != WirePeer::kReliable) continue;
+    if (const auto* state = dynamic_cast<const DroneSyncMsg*>(record.message.get())) {
+      EXPECT_FALSE(ended) << "final states come before the end";
+      finals.push_back(state->ID);
+      if (state->ID == IdOf(0)) {
+        EXPECT_EQ(state->DamageDone, 40.0f);
+      }
+    }
+    if (const auto* state = dynamic_cast<const GamestateMsg*>(record.message.get())) ended = ended || state->HasEnded;
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(finals, (std::vector<std::string>{IdOf(0), HostId()})) << "in the order of the table";
   const auto& rows = match.results();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].name, "Bob");
