@@ -226,6 +226,47 @@ TEST_F(HostMatch, FliesADepartedPlayersDroneUntilTheyComeBack) {
   EXPECT_TRUE(About<DroneSyncMsg>(*peers[1], bob).empty()) << "Bob reports his drone again";
 }
 
+TEST_F(HostMatch, TellsEveryoneAtOnceWhenItsDroneDiesAndAgainWhenItIsBack) {
+  Join({"Bob"});
+  StartNetworkMatch();
+  DroneController& own = *game.Drone(HostId());
+  game.Run(Peers(), 0.5f, 0.02f);
+  Drain();
+  peers[0]->Forget();
+  DroneController::ApplyDamage(own, 500.0f, *game.Drone(IdOf(0)), false);
+  ASSERT_FALSE(own.gameObject().activeSelf());
+  ASSERT_TRUE(game.Until(Peers(), [&] { return !About<DroneSyncMsg>(*peers[0], HostId()).empty(); }, 0.001f));
+  const DroneSyncMsg& death = *About<DroneSyncMsg>(*peers[0], HostId()).front();
+  EXPECT_FALSE(death.Active);
+  EXPECT_EQ(death.Deaths, 1);
+  EXPECT_LE(death.hp, 0.0f);
+
+  game.Run(Peers(), 2.5f, 0.02f);
+  Drain();
+  EXPECT_EQ(About<DroneSyncMsg>(*peers[0], HostId()).size(), 1u) << "a drone that is down says nothing more";
+  game.Run(Peers(), 1.0f, 0.02f);
+  Drain();
+  const auto after = About<DroneSyncMsg>(*peers[0], HostId());
+  ASSERT_GE(after.size(), 3u);
+  EXPECT_TRUE(after.back()->Active);
+  EXPECT_EQ(after.back()->hp, own.stats.MaxHP);
+}
+
+TEST_F(HostMatch, BringsBackTheDroneOfAPlayerWhoLeftWhileItWasDown) {
+  Join({"Bob"});
+  StartNetworkMatch();
+  DroneController& bobs = *game.Drone(IdOf(0));
+  DroneSyncMsg down = DroneSyncMsg::CreateFrom(bobs);
+  down.Active = false;
+  down.Deaths = 1;
+  peers[0]->Send(down, WirePeer::kUnreliable);
+  ASSERT_TRUE(game.Until(Peers(), [&] { return !bobs.gameObject().activeSelf(); }));
+  peers[0].reset();
+  ASSERT_TRUE(game.Until(Peers(), [&] { return bobs.owner == Owner::CPU; }));
+  game.Seconds(3.1f);
+  EXPECT_TRUE(bobs.gameObject().activeSelf()) << "flown by the computer from its respawn on";
+}
+
 TEST_F(HostMatch, EndsWhenItsClockRunsOutAndTellsEveryClientBeforeItCloses) {
   Join({"Bob"});
   GameEngine& match = StartNetworkMatch();
