@@ -129,8 +129,11 @@ void BrantelNetworkManager::OnLogIn(const LogInMsg& msg, engine::net::Connection
     sender->PlayerName = name;
     sender->ID = MakePlayerId(name);
     Send(LogInResponseMsg::Create(sender->ID, ThisPlayer.PlayerName, ThisPlayer.ID), sender->connId, reliableChannel);
+    // A connection that has not logged in yet is nobody in the lobby so far.
     for (const Player& other : serverPlayers) {
-      if (other.connId != connId) Send(UpdatePlayersListMsg::Create(other, false), sender->connId, reliableChannel);
+      if (other.connId != connId && !other.ID.empty()) {
+        Send(UpdatePlayersListMsg::Create(other, false), sender->connId, reliableChannel);
+      }
     }
     engine::Log::Info(EscapeForLog(sender->ID) + " joined");
   }
