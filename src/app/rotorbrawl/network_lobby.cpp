@@ -73,8 +73,12 @@ bool NetworkLobby::Open(engine::Engine& engine, const ProgramOptions& options, c
   for (const game::MapObject& map : game::LoadMapList(engine.assets())) {
     if (map.SceneName == sceneName) {
       lobby.mapName_ = map.MapName;
-      if (auto* background = Child<engine::UiImage>(*root, "Background")) background->sprite = map.Preview;
+      if (auto* preview = Child<engine::UiImage>(*root, "Panel/Preview")) preview->sprite = map.Preview;
     }
+  }
+  // A client learns the map only when the match starts.
+  if (engine::Transform* preview = root->transform().Find("Panel/Preview"); preview && lobby.mapName_.empty()) {
+    preview->gameObject().SetActive(false);
   }
   lobby.address_ = Child<engine::Text>(*root, "Panel/Address");
   lobby.map_ = Child<engine::Text>(*root, "Panel/Map");
