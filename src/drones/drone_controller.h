@@ -35,6 +35,8 @@ class DroneController : public engine::Component {
   static constexpr float TESLACOIL_DAMAGE = 24.0f;
   static constexpr float AimFOV = 16.0f;
   static constexpr float SeekRate = 15.0f;
+  // From death to respawn.
+  static constexpr float RespawnSeconds = 3.0f;
 
   // Drones whose objects are active: every live, flying drone.
   static std::vector<engine::Handle<DroneController>> drones;
@@ -122,6 +124,17 @@ class DroneController : public engine::Component {
   // (and reported by the host) until that player comes back.
   static void HandToComputerPilot(const std::string& id);
   static void HandBackToPlayer(const std::string& id);
+  // Whether this machine flies the drone and so decides its fate: always in a local match
+  // and after the end; in a network match its own player's drone, and on the host the drones
+  // of the computer pilot.
+  bool IsFlownHere() const;
+  // The state record of a drone flown here that has just died: every other machine shows
+  // the death at once instead of seeing the drone fly on until it comes back.
+  static void ReportDeath(const DroneController& drone);
+
+  // What every machine shows of a death (damage.cpp): the drone stops, leaves its wreck and
+  // is gone until it respawns.
+  static void FallOutOfTheMatch(DroneController& drone);
 
   // The drone model's animator trigger for a held weapon; nullptr for none.
   static const char* WeaponTrigger(Weapon weapon);

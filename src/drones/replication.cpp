@@ -37,7 +37,16 @@ void FlyOwnDrone(DroneController& drone) {
   }
 }
 
+// A drone that respawned on the machine that flies it comes back here where it reappeared.
+void ComeBack(DroneController& drone) {
+  drone.gameObject().SetActive(true);
+  if (drone.Flyswatter) drone.Flyswatter->SetActive(false);
+  drone.CanUsePrimary = true;
+}
+
 void TakeState(DroneController& drone, const DroneSyncMsg& msg) {
+  if (!msg.Active && drone.gameObject().activeSelf()) DroneController::FallOutOfTheMatch(drone);
+  if (msg.Active && !drone.gameObject().activeSelf()) ComeBack(drone);
   const engine::Vector3 position{msg.X, msg.Y, msg.Z};
   const engine::Quaternion rotation{msg.qX, msg.qY, msg.qZ, msg.qW};
   if (engine::Rigidbody* body = drone.rb.get()) {
@@ -105,7 +114,10 @@ void DroneController::SyncFinal(const DroneSyncMsg& msg) {
 
 void DroneController::HandToComputerPilot(const std::string& id) {
   for (const auto& drone : allDrones) {
-    if (drone && drone->ID == id) drone->owner = Owner::CPU;
+    if (!drone || drone->ID != id) continue;
+    drone->owner = Owner::CPU;
+    // Its player left while it was down: nobody else would bring it back.
+    if (!drone->gameObject().activeSelf() && GameEngine::Instance) GameEngine::Instance->Respawn(RespawnSeconds, *drone);
   }
 }
 
@@ -113,6 +125,16 @@ void DroneController::HandBackToPlayer(const std::string& id) {
   for (const auto& drone : allDrones) {
     if (drone && drone->ID == id && drone->owner == Owner::CPU) drone->owner = Owner::Network;
   }
+}
+
+bool DroneController::IsFlownHere() const {
+  if (!NetworkPlay::IsMatch() || MatchHasEnded()) return true;
+  if (NetworkPlay::IsThisPlayer(ID)) return true;
+  return owner == Owner::CPU && NetworkPlay::IsHost();
+}
+
+void DroneController::ReportDeath(const DroneController& drone) {
+  if (NetworkPlay::IsMatch() && !MatchHasEnded()) NetworkPlay::Report(DroneSyncMsg::CreateFrom(drone));
 }
 
 DroneSyncMsg DroneSyncMsg::CreateFrom(const DroneController& drone) {

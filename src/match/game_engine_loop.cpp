@@ -178,7 +178,8 @@ void GameEngine::Respawn(float seconds, DroneController& drone) {
   engine::Handle<DroneController> handle(&drone);
   After(seconds, [handle] {
     DroneController* d = handle.get();
-    if (!d) return;
+    // A drone flown elsewhere may be back already, where its own machine respawned it.
+    if (!d || d->gameObject().activeSelf()) return;
     d->gameObject().SetActive(true);
     d->transform().SetPosition(SpawnPoint::RandomPoint());
     d->transform().SetRotation(RandomYaw());

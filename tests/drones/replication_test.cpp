@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "net/messages.h"
 #include "platform/audio/scene/audio_source.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/animator.h"
+#include "projectiles/object_pool.h"
 #include "support/network_match.h"
 
 namespace game {
@@ -137,6 +140,36 @@ TEST_F(ClientMatch, ThisMachineTakesItsDroneBackFromTheComputerUntilTheMatchIsOv
   game.Frames(5);
   EXPECT_EQ(own->owner, Owner::CPU) << "behind the results every drone stays with the computer";
   EXPECT_EQ(bob->owner, Owner::CPU);
+}
+
+TEST_F(ClientMatch, AnotherPlayersDroneFallsAndComesBackWhenItsOwnMachineSaysSo) {
+  DroneController::ApplyDamage(*bob, 500.0f, *own, false);
+  DroneController::ApplyDamage(*bob, 500.0f, *own, false);
+  EXPECT_TRUE(bob->gameObject().activeSelf()) << "its own machine decides whether it dies";
+  EXPECT_EQ(own->scores.Kills, 1) << "the hit that took it to zero counts for its sender, once";
+  EXPECT_EQ(bob->scores.Deaths, 0);
+
+  DroneSyncMsg down = DroneSyncMsg::CreateFrom(*bob);
+  down.Active = false;
+  down.hp = -20.0f;
+  down.Deaths = 1;
+  down.Lives = 2;
+  DroneController::Sync(down);
+  EXPECT_FALSE(bob->gameObject().activeSelf());
+  EXPECT_EQ(std::count_if(DroneController::drones.begin(), DroneController::drones.end(),
+                          [this](const auto& d) { return d.get() == bob; }), 0);
+  const engine::GameObject* wreck = game.match().pool->pool.at("Death").back().get();
+  EXPECT_TRUE(wreck->activeSelf());
+  EXPECT_LT(engine::Distance(wreck->transform().position(), bob->rb->position()), 0.5f);
+  EXPECT_EQ(bob->scores.Deaths, 1);
+
+  game.Frames(10);
+  DroneSyncMsg back = BobsState();
+  back.hp = 100.0f;
+  DroneController::Sync(back);
+  EXPECT_TRUE(bob->gameObject().activeSelf());
+  EXPECT_EQ(bob->rb->position(), (engine::Vector3{-12.0f, 75.0f, 33.0f})) << "where it reappeared over there";
+  EXPECT_TRUE(bob->CanUsePrimary);
 }
 
 TEST_F(ClientMatch, OnlyThisPlayersOwnEngineIsSilent) {

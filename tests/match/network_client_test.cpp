@@ -72,18 +72,27 @@ TEST_F(ClientOfAHost, WaitsForTheHostToEndTheMatchAndShowsEveryPlayersName) {
   match->Timer = 0.2f;
   game.Run({&host}, 1.0f, 0.02f);
   EXPECT_FALSE(match->HasEnded) << "while its host is there, the host ends the match";
-  hal->scores.DamageDone = 10.0f;
+  // The host's final states, this machine's own drone included, then the end.
+  DroneSyncMsg hals = DroneSyncMsg::CreateFrom(*hal);
+  hals.DamageDone = 10.0f;
+  DroneSyncMsg mine = DroneSyncMsg::CreateFrom(*own);
+  mine.DamageDone = 30.0f;
+  mine.Kills = 1;
+  host.Send(hals);
+  host.Send(mine);
   GamestateMsg over;
-  over.Timer = -0.8f;
+  over.Timer = -0.1f;
   over.HasEnded = true;
   host.Send(over);
   ASSERT_TRUE(game.Until({&host}, [&] { return match->HasEnded && host.disconnects() > 0; }));
   const auto& rows = match->results();
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].name, "Hal");
-  EXPECT_FALSE(rows[0].human);
-  EXPECT_EQ(rows[1].name, "Ann");
-  EXPECT_TRUE(rows[1].human);
+  EXPECT_EQ(rows[0].name, "Ann");
+  EXPECT_TRUE(rows[0].human) << "only this machine's player";
+  EXPECT_EQ(rows[0].scores.Kills, 1) << "the host's table is every machine's";
+  EXPECT_EQ(rows[1].name, "Hal");
+  EXPECT_FALSE(rows[1].human);
+  EXPECT_EQ(rows[1].scores.DamageDone, 10.0f);
   EXPECT_EQ(game.session().hostId, engine::net::kNoHost) << "the session closes with the match";
 }
 

@@ -226,6 +226,47 @@ TEST_F(HostMatch, FliesADepartedPlayersDroneUntilTheyComeBack) {
   EXPECT_TRUE(About<DroneSyncMsg>(*peers[1], bob).empty()) << "Bob reports his drone again";
 }
 
+TEST_F(HostMatch, TellsEveryoneAtOnceWhenItsDroneDiesAndAgainWhenItIsBack) {
+  Join({"Bob"});
+  StartNetworkMatch();
+  DroneController& own = *game.Drone(HostId());
+  game.Run(Peers(), 0.5f, 0.02f);
+  Drain();
+  peers[0]->Forget();
+  DroneController::ApplyDamage(own, 500.0f, *game.Drone(IdOf(0)), false);
+  ASSERT_FALSE(own.gameObject().activeSelf());
+  ASSERT_TRUE(game.Until(Peers(), [&] { return !About<DroneSyncMsg>(*peers[0], HostId()).empty(); }, 0.001f));
+  const DroneSyncMsg& death = *About<DroneSyncMsg>(*peers[0], HostId()).front();
+  EXPECT_FALSE(death.Active);
+  EXPECT_EQ(death.Deaths, 1);
+  EXPECT_LE(death.hp, 0.0f);
+
+  game.Run(Peers(), 2.5f, 0.02f);
+  Drain();
+  EXPECT_EQ(About<DroneSyncMsg>(*peers[0], HostId()).size(), 1u) << "a drone that is down says nothing more";
+  game.Run(Peers(), 1.0f, 0.02f);
+  Drain();
+  const auto after = About<DroneSyncMsg>(*peers[0], HostId());
+  ASSERT_GE(after.size(), 3u);
+  EXPECT_TRUE(after.back()->Active);
+  EXPECT_EQ(after.back()->hp, own.stats.MaxHP);
+}
+
+TEST_F(HostMatch, BringsBackTheDroneOfAPlayerWhoLeftWhileItWasDown) {
+  Join({"Bob"});
+  StartNetworkMatch();
+  DroneController& bobs = *game.Drone(IdOf(0));
+  DroneSyncMsg down = DroneSyncMsg::CreateFrom(bobs);
+  down.Active = false;
+  down.Deaths = 1;
+  peers[0]->Send(down, WirePeer::kUnreliable);
+  ASSERT_TRUE(game.Until(Peers(), [&] { return !bobs.gameObject().activeSelf(); }));
+  peers[0].reset();
+  ASSERT_TRUE(game.Until(Peers(), [&] { return bobs.owner == Owner::CPU; }));
+  game.Seconds(3.1f);
+  EXPECT_TRUE(bobs.gameObject().activeSelf()) << "flown by the computer from its respawn on";
+}
+
 TEST_F(HostMatch, EndsWhenItsClockRunsOutAndTellsEveryClientBeforeItCloses) {
   Join({"Bob"});
   GameEngine& match = StartNetworkMatch();
@@ -234,8 +275,23 @@ TEST_F(HostMatch, EndsWhenItsClockRunsOutAndTellsEveryClientBeforeItCloses) {
   ASSERT_TRUE(game.Until(Peers(), [&] { return peers[0]->disconnects() > 0; }));
   ASSERT_TRUE(match.HasEnded);
   EXPECT_EQ(game.session().hostId, engine::net::kNoHost);
-  const auto states = peers[0]->All<GamestateMsg>([](const GamestateMsg& m) { return m.HasEnded; });
-  ASSERT_EQ(states.size(), 1u);
+  // The host's final word, in order on the reliable channel: every drone's state as its table
+  // has it, then the end.
+  std::vector<std::string> finals;
+  bool ended = false;
+  for (const WirePeer::Record& record : peers[0]->records()) {
+    if (record.channel != WirePeer::kReliable) continue;
+    if (const auto* state = dynamic_cast<const DroneSyncMsg*>(record.message.get())) {
+      EXPECT_FALSE(ended) << "final states come before the end";
+      finals.push_back(state->ID);
+      if (state->ID == IdOf(0)) {
+        EXPECT_EQ(state->DamageDone, 40.0f);
+      }
+    }
+    if (const auto* state = dynamic_cast<const GamestateMsg*>(record.message.get())) ended = ended || state->HasEnded;
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(finals, (std::vector<std::string>{IdOf(0), HostId()})) << "in the order of the table";
   const auto& rows = match.results();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].name, "Bob");
