@@ -29,8 +29,6 @@ int RankOf(const DroneController& drone) {
   return 2;
 }
 
-ObjectPool* MatchPool() { return GameEngine::Instance ? GameEngine::Instance->pool.get() : nullptr; }
-
 const char* WeaponTrigger(Weapon weapon) {
   switch (weapon) {
     case Weapon::Rocket: return "Rocket";
@@ -62,7 +60,7 @@ void Die(DroneController& victim, float damage, DroneController& sender) {
   }
   victim.weapon = Weapon::None;
   victim.BouncyBullets = 0;
-  if (ObjectPool* pool = MatchPool()) {
+  if (ObjectPool* pool = GameEngine::MatchPool()) {
     const engine::Vector3 position = body ? body->position() : victim.transform().position();
     const engine::Quaternion rotation = body ? body->rotation() : victim.transform().rotation();
     pool->Spawn("Death", position, rotation);
@@ -102,7 +100,7 @@ void DroneController::ApplyDamage(DroneController& drone, float ammount, DroneCo
 void DroneController::OnCollisionEnter(const engine::Collision& collision) {
   const engine::GameObject* other = collision.gameObject;
   if (!other || !(other->CompareTag("Terrain") || other->CompareTag("Enviroment") || other->CompareTag("Drone"))) return;
-  ObjectPool* pool = MatchPool();
+  ObjectPool* pool = GameEngine::MatchPool();
   if (!pool) return;
   for (const engine::ContactPoint& contact : collision.contacts) {
     pool->Spawn("Impact", contact.point, engine::Quaternion::FromToRotation(engine::Vector3::Up(), contact.normal));
@@ -137,7 +135,7 @@ void DroneController::OnTriggerEnter(engine::Collider& other) {
   }
   if (pickedUp) {
     ++pickupsTaken;
-    if (ObjectPool* pool = MatchPool()) pool->Spawn("pickUp", box.transform().position(), engine::Quaternion::Identity());
+    if (ObjectPool* pool = GameEngine::MatchPool()) pool->Spawn("pickUp", box.transform().position(), engine::Quaternion::Identity());
   }
   if (const char* trigger = WeaponTrigger(weapon)) SetAnimatorTrigger(trigger);
 }

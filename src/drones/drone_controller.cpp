@@ -70,6 +70,11 @@ void DroneController::Start() {
   }
 }
 
+engine::Vector3 DroneController::BodyPosition(const DroneController& drone) {
+  const engine::Rigidbody* body = drone.rb.get();
+  return body ? body->position() : drone.transform().position();
+}
+
 void DroneController::Update() { StaticUpdate(*this); }
 
 void DroneController::FixedUpdate() { StaticFixedUpdate(*this); }
