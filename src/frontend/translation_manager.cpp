@@ -1,9 +1,7 @@
 #include "frontend/translation_manager.h"
 
-#include "platform/core/content/asset_library.h"
+#include "platform/core/content/data_file.h"
 #include "platform/core/engine.h"
-#include "platform/log/log.h"
-#include "platform/storage/json.h"
 #include "platform/input/input_service.h"
 
 namespace game {
@@ -15,29 +13,43 @@ void TranslationManager::Awake() {
   for (const std::string& table : tables) LoadTable(table);
 }
 
-// strings/<table>.json: {"strings": [{"id": …, "default": …, "translations": {"German": …}}]}
-void TranslationManager::LoadTable(const std::string& table) {
-  const std::string file = "strings/" + table + ".json";
-  std::string error;
-  const auto text = engine::AssetLibrary::IsSafeRelativePath(table) ? engine().assets().ReadText(file, &error) : std::nullopt;
-  const auto document = text ? engine::ParseJson(*text, &error) : std::nullopt;
-  if (!document || !document->is_object() || !document->contains("strings") || !(*document)["strings"].is_array()) {
-    engine::Log::Error(file + ": not a string table" + (error.empty() ? "" : " (" + error + ")"));
-    return;
+namespace {
+
+// {"German": "…", "French": "…"}
+engine::Apply<TranslationManager::String> CompileTranslations(const engine::Json& value,
+                                                              const engine::FieldContext& context) {
+  if (!value.is_object()) context.Fail("expected an object of texts by language");
+  std::vector<TranslatedString> translations;
+  for (const auto& [language, text] : value.items()) {
+    if (!text.is_string()) context.Nested(language).Fail("expected a text");
+    translations.push_back({language, text.get<std::string>()});
   }
-  for (const engine::Json& entry : (*document)["strings"]) {
-    if (!entry.is_object() || !entry.value("id", engine::Json()).is_string() ||
-        !entry.value("default", engine::Json()).is_string()) {
-      engine::Log::Error(file + ": every entry needs an \"id\" and a \"default\"");
-      continue;
-    }
-    String loaded{entry["id"].get<std::string>(), entry["default"].get<std::string>(), {}};
-    if (const auto translations = entry.find("translations"); translations != entry.end() && translations->is_object()) {
-      for (const auto& [language, translated] : translations->items()) {
-        if (translated.is_string()) loaded.translations.push_back({language, translated.get<std::string>()});
-      }
-    }
-    strings.push_back(std::move(loaded));
+  return [translations](TranslationManager::String& entry, engine::InstanceContext&) {
+    entry.translations = translations;
+  };
+}
+
+engine::DataFormat<TranslationManager::String> TableFormat() {
+  engine::DataFormat<TranslationManager::String> format;
+  format.listKey = "strings";
+  format.labelKey = "id";
+  format.required = {"id", "default"};
+  format.fields.Add("id", &TranslationManager::String::id)
+      .Add("default", &TranslationManager::String::defaultString)
+      .AddCompiled("translations", CompileTranslations);
+  return format;
+}
+
+}  // namespace
+
+engine::Result<engine::EntryList<TranslationManager::String>> ReadStringTable(engine::AssetLibrary& assets,
+                                                                               const std::string& table) {
+  return engine::ReadListFile(assets, "strings/" + table + ".json", TableFormat());
+}
+
+void TranslationManager::LoadTable(const std::string& table) {
+  for (String& entry : engine::GoodEntriesLogged(ReadStringTable(engine().assets(), table))) {
+    strings.push_back(std::move(entry));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/content/component_registry.h"
+#include "platform/core/content/data_file.h"
 
 namespace game {
 
@@ -43,6 +44,10 @@ class TranslationManager : public engine::Component {
   void LoadTable(const std::string& table);
   void OnDestroy() override;
 };
+
+// strings/<table>.json: {"strings": [{"id": …, "default": …, "translations": {"German": …}}]}
+engine::Result<engine::EntryList<TranslationManager::String>> ReadStringTable(engine::AssetLibrary& assets,
+                                                                               const std::string& table);
 
 void RegisterTranslationManager(engine::ComponentRegistry& registry);
 

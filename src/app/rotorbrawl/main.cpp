@@ -24,7 +24,9 @@ int Usage(const std::string& problem) {
 }
 
 int ListMaps(engine::Engine& engine) {
-  for (const game::MapObject& map : game::LoadMapList(engine.assets())) std::cout << map.SceneName << '\n';
+  for (const game::MapObject& map : engine::GoodEntriesLogged(game::LoadMapList(engine.assets()))) {
+    std::cout << map.SceneName << '\n';
+  }
   return 0;
 }
 
@@ -36,7 +38,7 @@ const game::MapObject* FindMap(const std::vector<game::MapObject>& maps, const s
 }
 
 int StartMatch(engine::Engine& engine, const app::ProgramOptions& options, app::GameWindow* window) {
-  const auto maps = game::LoadMapList(engine.assets());
+  const auto maps = engine::GoodEntriesLogged(game::LoadMapList(engine.assets()));
   const game::MapObject* map = FindMap(maps, *options.map);
   if (!map) return Usage("unknown map \"" + *options.map + "\" (see --list-maps)");
   app::ApplyMatchSettings(options);

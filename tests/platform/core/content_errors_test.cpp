@@ -66,16 +66,13 @@ TEST(ContentErrors, MalformedFilesAreRefusedWithFileObjectAndField) {
   };
   Engine engine(FixtureOptions());
   RegisterTestComponents(engine.components());
-  engine.assets().LoadIndex();
+  ASSERT_TRUE(engine.assets().LoadIndex());
   for (const BadFile& bad : cases) {
     SCOPED_TRACE(bad.json);
     const Json document = Json::parse(bad.json);
-    try {
-      CompileBlueprint(document, "bad.json", BlueprintKind::Scene, engine.assets(), engine.components());
-      ADD_FAILURE() << "accepted";
-    } catch (const ContentError& error) {
-      EXPECT_THAT(error.what(), ::testing::HasSubstr(bad.message));
-    }
+    const auto compiled = CompileBlueprint(document, "bad.json", BlueprintKind::Scene, engine.assets(), engine.components());
+    ASSERT_FALSE(compiled) << "accepted";
+    EXPECT_THAT(compiled.error().message(), ::testing::HasSubstr(bad.message));
   }
 }
 
@@ -86,9 +83,9 @@ TEST(ContentErrors, ATemplateHoldsObjectsAndOnlyOneRootIsBuiltAtRunTime) {
   const auto compile = [&](const char* json) {
     return CompileBlueprint(Json::parse(json), "t.json", BlueprintKind::Template, engine.assets(), engine.components());
   };
-  EXPECT_THROW(compile(R"({"objects": []})"), ContentError);
-  EXPECT_EQ(compile(R"({"objects": [{"name": "A"}, {"name": "B"}]})")->roots().size(), 2u);
-  EXPECT_EQ(compile(R"({"objects": [{"template": "pair"}]})")->roots().size(), 2u);
+  EXPECT_FALSE(compile(R"({"objects": []})"));
+  EXPECT_EQ((*compile(R"({"objects": [{"name": "A"}, {"name": "B"}]})"))->roots().size(), 2u);
+  EXPECT_EQ((*compile(R"({"objects": [{"template": "pair"}]})"))->roots().size(), 2u);
   LogCapture log;
   EXPECT_FALSE(engine.assets().GetTemplate("pair"));
   EXPECT_TRUE(log.Contains("templates/pair.json: a template with several roots is placed only by a scene or template file"));

@@ -99,16 +99,13 @@ TEST(SpriteFields, ScenesMayNameOnlySpritesThatExist) {
     const std::string json = R"({"objects": [{"name": "Icon", "components": [{"type": "Image", "sprite": )" + sprite + "}]}]}";
     return CompileBlueprint(Json::parse(json), "icons.json", BlueprintKind::Scene, ui.engine.assets(), ui.engine.components());
   };
-  EXPECT_NO_THROW(compile("\"icons/label\""));
-  EXPECT_NO_THROW(compile("null"));
+  EXPECT_TRUE(compile("\"icons/label\""));
+  EXPECT_TRUE(compile("null"));
   for (const char* bad : {"\"missing\"", "\"../scenes/draw\"", "\"/etc/passwd\"", "3"}) {
     SCOPED_TRACE(bad);
-    try {
-      compile(bad);
-      ADD_FAILURE() << "accepted";
-    } catch (const ContentError& error) {
-      EXPECT_THAT(error.what(), HasSubstr("icons.json: object \"Icon\": component \"Image\": field \"sprite\""));
-    }
+    const auto compiled = compile(bad);
+    ASSERT_FALSE(compiled) << "accepted";
+    EXPECT_THAT(compiled.error().message(), HasSubstr("icons.json: object \"Icon\": component \"Image\": field \"sprite\""));
   }
 }
 
