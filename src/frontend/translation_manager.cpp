@@ -74,15 +74,38 @@ std::string TranslationManager::GetString(const std::string& id) const {
   return id;
 }
 
-std::string TranslationManager::GetString(const std::string& id, const std::vector<std::string>& data) const {
-  std::string text = GetString(id);
-  for (size_t k = data.size(); k-- > 0;) {
-    const std::string placeholder = "%" + std::to_string(k + 1);
-    for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + data[k].size())) {
-      text.replace(at, placeholder.size(), data[k]);
-    }
+namespace {
+
+// The number of the placeholder starting at text[at] ('%'), taking the most digits that still
+// name one of `count` values, and how many digits that is; 0 when none fits.
+std::pair<size_t, size_t> PlaceholderAt(const std::string& text, size_t at, size_t count) {
+  std::pair<size_t, size_t> found{0, 0};
+  if (at + 1 >= text.size() || text[at + 1] < '1' || text[at + 1] > '9') return found;
+  size_t number = 0;
+  for (size_t i = at + 1; i < text.size() && text[i] >= '0' && text[i] <= '9' && number <= count; ++i) {
+    number = number * 10 + static_cast<size_t>(text[i] - '0');
+    if (number <= count) found = {number, i - at};
   }
-  return text;
+  return found;
+}
+
+}  // namespace
+
+std::string TranslationManager::GetString(const std::string& id, const std::vector<std::string>& data) const {
+  const std::string text = GetString(id);
+  // One pass, so that a value which itself reads like a placeholder (a player called "%1") is
+  // shown as it is.
+  std::string filled;
+  for (size_t at = 0; at < text.size(); ++at) {
+    const auto [number, digits] = text[at] == '%' ? PlaceholderAt(text, at, data.size()) : std::pair<size_t, size_t>{0, 0};
+    if (number == 0) {
+      filled += text[at];
+      continue;
+    }
+    filled += data[number - 1];
+    at += digits;
+  }
+  return filled;
 }
 
 void RegisterTranslationManager(engine::ComponentRegistry& registry) {

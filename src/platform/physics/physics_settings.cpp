@@ -23,7 +23,9 @@ Apply<PhysicsSettings> CompileLayerPairs(const Json& value, const FieldContext& 
     const FieldContext pairContext = context.Nested("[" + std::to_string(i) + "]");
     const Json& pair = value[i];
     if (!pair.is_array() || pair.size() != 2) pairContext.Fail("expected a pair of layer names");
-    pairs.emplace_back(ReadLayerName(pair[0], pairContext.Nested("[0]")), ReadLayerName(pair[1], pairContext.Nested("[1]")));
+    const int first = ReadLayerName(pair[0], pairContext.Nested("[0]"));
+    const int second = ReadLayerName(pair[1], pairContext.Nested("[1]"));
+    pairs.emplace_back(first, second);
   }
   return [pairs](PhysicsSettings& settings, InstanceContext&) { settings.ignoredLayerPairs = pairs; };
 }
