@@ -13,6 +13,7 @@
 #include "platform/log/log.h"
 #include "platform/nrbf/stream_bytes.h"
 #include "platform/nrbf/stream_reader.h"
+#include "support/log_capture.h"
 
 namespace game {
 namespace {
@@ -263,15 +264,10 @@ TEST(WireFormat, ErrorsSayWhatIsWrong) {
 TEST(WireFormat, RefusesARecordThatDoesNotFitTheBuffer) {
   LogInMsg login;
   login.playerName = std::string(2000, 'n');
-  std::vector<std::string> logged;
-  const engine::Log::Sink previous =
-      engine::Log::SetSink([&logged](engine::LogLevel, std::string_view line) { logged.emplace_back(line); });
-  const std::optional<WireBuffer> sent = Encode(login);
-  engine::Log::SetSink(previous);
-  EXPECT_FALSE(sent);
-  ASSERT_EQ(logged.size(), 1u);
-  EXPECT_NE(logged[0].find("LogInMsg"), std::string::npos) << logged[0];
-  EXPECT_NE(logged[0].find("1024"), std::string::npos) << logged[0];
+  testsupport::LogCapture log;
+  EXPECT_FALSE(Encode(login));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, {"LogInMsg", "1024"}), 1) << log.lines()[0].text;
 
   const auto refused = EncodeMessage(login);
   ASSERT_FALSE(refused.ok());
