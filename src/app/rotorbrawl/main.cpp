@@ -63,9 +63,9 @@ int StartScene(engine::Engine& engine, const app::ProgramOptions& options, app::
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const app::ParseResult parsed = app::ParseCommandLine(arguments);
-  if (!parsed.error.empty()) return Usage(parsed.error);
-  const app::ProgramOptions& options = parsed.options;
+  const engine::Result<app::ProgramOptions> parsed = app::ParseCommandLine(arguments);
+  if (!parsed) return Usage(parsed.error().message());
+  const app::ProgramOptions& options = *parsed;
   if (options.help) {
     std::cout << app::UsageText();
     return 0;
@@ -82,12 +82,12 @@ int main(int argc, char** argv) {
   // The window outlives the runtime, which draws into it and whose options change it.
   std::unique_ptr<app::GameWindow> window;
   if (!options.headless && !options.listMaps) {
-    std::string error;
-    window = app::GameWindow::Open(options, &error);
-    if (!window) {
-      std::cerr << "rotorbrawl: no window: " << error << '\n';
+    auto opened = app::GameWindow::Open(options);
+    if (!opened) {
+      std::cerr << "rotorbrawl: no window: " << opened.error().message() << '\n';
       return 1;
     }
+    window = std::move(*opened);
   }
   auto runtime = app::CreateRuntime(options, window ? &window->window() : nullptr);
   if (window) window->Attach(*runtime);

@@ -50,13 +50,12 @@ TEST(SpriteRasterizer, ShapesCoverTheirPixelsWithSmoothEdges) {
 }
 
 TEST(SpriteRasterizer, TextShapesUseTheGamesFont) {
-  std::string error;
-  const auto fonts = FontSet::LoadDefault(&error);
-  ASSERT_TRUE(fonts) << error;
+  const auto fonts = FontSet::LoadDefault();
+  ASSERT_TRUE(fonts) << fonts.error().message();
   const auto sprite = ParseSpriteDescription(
       Json::parse(R"({"size": [32, 32], "pixelsPerUnit": 1, "shapes": [{"text": "W", "at": [16, 26], "size": 24, "color": "#ffff00"}]})"),
       "w.json");
-  const Image with = RasterizeSprite(sprite, fonts.get());
+  const Image with = RasterizeSprite(sprite, fonts->get());
   int covered = 0;
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) covered += Pixel(with, x, y)[3] > 128 ? 1 : 0;
@@ -130,9 +129,10 @@ TEST(SpriteLibrary, TheGamesOwnPicturesLoad) {
   ComponentRegistry registry;
   AssetLibrary assets(ROTORBRAWL_ASSETS_DIR, registry);
   const auto fonts = FontSet::LoadDefault();
+  ASSERT_TRUE(fonts) << fonts.error().message();
   SpriteLibrary library;
   LogCapture log;
-  EXPECT_GE(library.LoadAll(assets, fonts.get()), 3);
+  EXPECT_GE(library.LoadAll(assets, fonts->get()), 3);
   EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
   for (const char* name : {"rocket", "crosshair", "bullet"}) {
     SCOPED_TRACE(name);
