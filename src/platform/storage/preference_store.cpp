@@ -110,7 +110,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path directory, Clock clock)
   Load();
 }
 
-PreferenceStore::~PreferenceStore() { Flush(); }
+PreferenceStore::~PreferenceStore() { static_cast<void>(Flush()); }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
   const auto found = values_.find(key);
@@ -180,16 +180,16 @@ void PreferenceStore::Tick() {
   if (!dirty_ || writesBlocked_) return;
   const auto now = clock_();
   if (lastAttempt_ && now - *lastAttempt_ < kWriteInterval) return;
-  Write();
+  static_cast<void>(Write());
 }
 
-bool PreferenceStore::Flush() {
-  if (!dirty_) return true;
-  if (writesBlocked_) return false;
+Result<void> PreferenceStore::Flush() {
+  if (!dirty_) return {};
+  if (writesBlocked_) return Error("settings are not saved this session: " + file_.string() + " could not be moved aside");
   return Write();
 }
 
-bool PreferenceStore::Write() {
+Result<void> PreferenceStore::Write() {
   lastAttempt_ = clock_();
   std::error_code directoryError;
   std::filesystem::create_directories(directory_, directoryError);
@@ -203,12 +203,12 @@ bool PreferenceStore::Write() {
                  "); keeping them in memory and trying again");
       lastWriteError_ = error;
     }
-    return false;
+    return written.error();
   }
   if (!lastWriteError_.empty()) Log::Info("Preferences saved to " + file_.string() + " again");
   lastWriteError_.clear();
   dirty_ = false;
-  return true;
+  return {};
 }
 
 std::string PreferenceStore::Encode() const {
