@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/content/asset_library.h"
+#include "support/content_folder.h"
 #include "test_components.h"
 
 namespace engine::testing {
@@ -90,6 +91,37 @@ TEST(ContentErrors, ATemplateHoldsObjectsAndOnlyOneRootIsBuiltAtRunTime) {
   EXPECT_FALSE(engine.assets().GetTemplate("pair"));
   EXPECT_TRUE(log.Contains("templates/pair.json: a template with several roots is placed only by a scene or template file"));
   EXPECT_TRUE(engine.assets().GetTemplate("crate"));
+}
+
+// A bad index file leaves its defaults; the error names every file that failed.
+TEST(ContentErrors, BrokenIndexFilesKeepTheDefaultsAndAreNamed) {
+  struct Broken {
+    const char* layers;
+    const char* scenes;
+    const char* message;
+  };
+  const Broken cases[] = {
+      {nullptr, "{", "scenes/scenes.json: not valid JSON ("},
+      {nullptr, R"({"scenes": [{"name": "A"}]})", "scenes/scenes.json: every scene needs a \"name\" and a \"file\""},
+      {nullptr, R"({"scenes": [{"name": "A", "file": "../a.json"}]})", "refusing the file name \"../a.json\""},
+      {R"({"layers": [1]})", R"({"scenes": []})", "layers.json: every layer name must be a text"},
+      {"[]", "[]", "layers.json: expected \"layers\": a list of at most 32 names; scenes/scenes.json: expected \"scenes\""},
+  };
+  for (const Broken& broken : cases) {
+    SCOPED_TRACE(broken.scenes);
+    testsupport::ContentFolder content;
+    if (broken.layers) content.Write("layers.json", broken.layers);
+    content.Write("scenes/scenes.json", broken.scenes);
+    const Result<void> index = content.assets().LoadIndex();
+    ASSERT_FALSE(index);
+    EXPECT_THAT(index.error().message(), ::testing::HasSubstr(broken.message));
+    EXPECT_TRUE(content.assets().sceneList().empty());
+    EXPECT_EQ(content.assets().LayerFromName("UI"), 5);
+  }
+  testsupport::ContentFolder empty;
+  const Result<void> missing = empty.assets().LoadIndex();
+  ASSERT_FALSE(missing);
+  EXPECT_THAT(missing.error().message(), ::testing::StartsWith("scenes/scenes.json: cannot read "));
 }
 
 TEST(ContentErrors, SafeRelativePaths) {
