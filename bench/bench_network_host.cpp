@@ -64,8 +64,9 @@ class Client {
         Send(login, 0);
       }
       if (event.type != NetEventType::Data) continue;
-      const game::DecodeResult decoded = game::Decode(std::span(buffer).first(event.size));
-      if (const auto* response = dynamic_cast<const game::LogInResponseMsg*>(decoded.message.get())) id_ = response->ID;
+      const auto decoded = game::Decode(std::span(buffer).first(event.size));
+      if (!decoded) continue;
+      if (const auto* response = dynamic_cast<const game::LogInResponseMsg*>(decoded->get())) id_ = response->ID;
     }
   }
 

@@ -5,6 +5,7 @@
 
 #include "drones/drone_controller.h"
 #include "frontend/map_object.h"
+#include "platform/core/content/data_file.h"
 #include "frontend/saved_data.h"
 #include "match/game_engine.h"
 #include "net/network_text.h"
@@ -219,7 +220,7 @@ bool BrantelNetworkManager::StartMatch(const std::string& sceneName) {
 }
 
 bool BrantelNetworkManager::IsMapScene(const std::string& sceneName) const {
-  for (const MapObject& map : LoadMapList(engine().assets())) {
+  for (const MapObject& map : engine::GoodEntriesLogged(LoadMapList(engine().assets()))) {
     if (map.SceneName == sceneName) return true;
   }
   return false;

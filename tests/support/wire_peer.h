@@ -63,8 +63,8 @@ class WirePeer {
       if (event.type == engine::net::NetEventType::Disconnect) ++disconnects_;
       if (event.type != engine::net::NetEventType::Data) continue;
       buffer.resize(event.size);
-      game::DecodeResult decoded = game::Decode(buffer);
-      if (decoded.message) records_.push_back({std::move(decoded.message), event.channel});
+      auto decoded = game::Decode(buffer);
+      if (decoded) records_.push_back({std::move(*decoded), event.channel});
     }
     transport_.Flush();
   }
