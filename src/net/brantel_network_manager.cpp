@@ -77,7 +77,7 @@ void BrantelNetworkManager::SetupHost(bool isServer) {
     return;
   }
   // A host still closing might hold the port this one needs.
-  TendClosingHosts(true);
+  if (isServer) TendClosingHosts(true);
   Listening = true;
   ThisPlayer = Player(0);
   ThisPlayer.PlayerName = SavedData::PlayerName();
