@@ -27,7 +27,10 @@ void BM_FrameWithIdleComponents(benchmark::State& state) {
   engine::EngineOptions options;
   options.assetsDirectory = WriteBenchAssets();
   engine::Engine engine(options);
-  engine.assets().LoadIndex();
+  if (!engine.assets().LoadIndex()) {
+    state.SkipWithError("the bench assets are incomplete");
+    return;
+  }
   engine.scenes().LoadSceneNow("Empty");
   engine::Scene& scene = *engine.scenes().activeScene();
   const int count = static_cast<int>(state.range(0));

@@ -32,18 +32,23 @@ void BM_EncodeDroneSync(benchmark::State& state) {
   const game::DroneSyncMsg msg = TypicalDroneSync();
   size_t length = 0;
   for (auto _ : state) {
-    game::EncodeResult encoded = game::EncodeMessage(msg);
+    auto encoded = game::EncodeMessage(msg);
     benchmark::DoNotOptimize(encoded);
-    length = encoded.length;
+    length = encoded ? encoded->length : 0;
   }
   state.counters["stream_bytes"] = static_cast<double>(length);
 }
 BENCHMARK(BM_EncodeDroneSync);
 
 void BM_DecodeDroneSync(benchmark::State& state) {
-  const game::WireBuffer buffer = game::EncodeMessage(TypicalDroneSync()).bytes;
+  const auto encoded = game::EncodeMessage(TypicalDroneSync());
+  if (!encoded) {
+    state.SkipWithError(encoded.error().message().c_str());
+    return;
+  }
+  const game::WireBuffer buffer = encoded->bytes;
   for (auto _ : state) {
-    game::DecodeResult decoded = game::Decode(buffer);
+    auto decoded = game::Decode(buffer);
     benchmark::DoNotOptimize(decoded);
   }
 }

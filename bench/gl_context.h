@@ -28,8 +28,18 @@ inline GlContext& SharedContext(int width, int height) {
     options.hidden = true;
     options.vsync = false;
     options.resizable = false;
-    c.window = engine::SdlWindow::Create(options, &c.error);
-    if (c.window) c.renderer = engine::GlRenderer::Create(*c.window, &c.error);
+    auto window = engine::SdlWindow::Create(options);
+    if (!window) {
+      c.error = window.error().message();
+      return c;
+    }
+    c.window = std::move(*window);
+    auto renderer = engine::GlRenderer::Create(*c.window);
+    if (!renderer) {
+      c.error = renderer.error().message();
+      return c;
+    }
+    c.renderer = std::move(*renderer);
     return c;
   }();
   return context;

@@ -19,12 +19,12 @@ void WriteStream(const std::filesystem::path& file, const uint8_t* bytes, size_t
 }
 
 bool WriteRecord(const std::filesystem::path& file, const game::NetMessage& msg) {
-  const game::EncodeResult encoded = game::EncodeMessage(msg);
-  if (!encoded.ok()) {
-    std::fprintf(stderr, "make_wire_corpus: %s\n", encoded.error.c_str());
+  const auto encoded = game::EncodeMessage(msg);
+  if (!encoded) {
+    std::fprintf(stderr, "make_wire_corpus: %s\n", encoded.error().message().c_str());
     return false;
   }
-  WriteStream(file, encoded.bytes.data(), encoded.length);
+  WriteStream(file, encoded->bytes.data(), encoded->length);
   return true;
 }
 

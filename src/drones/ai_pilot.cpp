@@ -24,11 +24,6 @@ constexpr float kBlockedPickupIgnore = 0.75f;
 constexpr float kFullTurnAngle = 45.0f;
 constexpr float kForwardAngle = 64.0f;
 
-engine::Vector3 BodyPosition(const DroneController& drone) {
-  const engine::Rigidbody* body = drone.rb.get();
-  return body ? body->position() : drone.transform().position();
-}
-
 engine::Vector3 BodyForward(const DroneController& drone) {
   const engine::Rigidbody* body = drone.rb.get();
   return (body ? body->rotation() : drone.transform().rotation()) * engine::Vector3::Forward();
@@ -65,14 +60,14 @@ bool CrosshairPoint(const DroneController& drone, const engine::Vector3& world, 
 bool ConsiderPickup(const DroneController& drone, const engine::GameObject& pickup, const engine::GameObject*& best) {
   if (!pickup.activeInHierarchy()) return false;
   const engine::GameObject* muzzle = drone.MachineGunMuzzle.get();
-  const engine::Vector3 from = muzzle ? muzzle->transform().position() : BodyPosition(drone);
+  const engine::Vector3 from = muzzle ? muzzle->transform().position() : DroneController::BodyPosition(drone);
   const engine::Vector3 to = pickup.transform().position();
   const engine::Vector3 towards = to - from;
   engine::PhysicsWorld* world = World(drone);
   if (world && world->Raycast(from, towards.Normalized(), towards.Magnitude())) {
     if (engine::Random::Shared().Value() <= kBlockedPickupIgnore) return false;
   }
-  const engine::Vector3 body = BodyPosition(drone);
+  const engine::Vector3 body = DroneController::BodyPosition(drone);
   if (!best || engine::Distance(body, to) < engine::Distance(body, best->transform().position())) {
     best = &pickup;
     return true;
@@ -105,12 +100,12 @@ void SearchForPickups(DroneController& drone) {
     drone.aidata.targetPosition = best->transform().position();
   } else if (!DroneController::drones.empty()) {
     const auto& chosen = Extensions::Random(DroneController::drones);
-    if (chosen) drone.aidata.targetPosition = BodyPosition(*chosen);
+    if (chosen) drone.aidata.targetPosition = DroneController::BodyPosition(*chosen);
   }
 }
 
 void Steer(DroneController& drone) {
-  const engine::Vector3 position = BodyPosition(drone);
+  const engine::Vector3 position = DroneController::BodyPosition(drone);
   const engine::Vector3 v = drone.aidata.targetPosition - position;
   const engine::Vector3 f = BodyForward(drone);
   const float angle = engine::Angle(v, f);
@@ -131,14 +126,14 @@ void DroneController::LookForTarget(DroneController& drone) {
   drone.finalTarget.Reset();
   float best = 0.0f;
   engine::GameObject* muzzle = drone.MachineGunMuzzle.get();
-  const engine::Vector3 from = muzzle ? muzzle->transform().position() : BodyPosition(drone);
+  const engine::Vector3 from = muzzle ? muzzle->transform().position() : DroneController::BodyPosition(drone);
   const engine::Vector3 forward = BodyForward(drone);
-  const engine::Vector3 position = BodyPosition(drone);
+  const engine::Vector3 position = DroneController::BodyPosition(drone);
   engine::PhysicsWorld* world = World(drone);
   for (const auto& handle : drones) {
     DroneController* candidate = handle.get();
     if (!candidate || candidate == &drone) continue;
-    const engine::Vector3 target = BodyPosition(*candidate);
+    const engine::Vector3 target = DroneController::BodyPosition(*candidate);
     const engine::Vector3 v = target - from;
     if (engine::Angle(forward, v) > AimFOV) continue;
     const float distance = engine::Distance(position, target);
@@ -156,7 +151,7 @@ void DroneController::LookForTarget(DroneController& drone) {
     }
   }
   if (DroneController* target = drone.finalTarget.get()) {
-    const engine::Vector3 aim = BodyPosition(*target);
+    const engine::Vector3 aim = DroneController::BodyPosition(*target);
     AimAt(muzzle, aim);
     if (drone.owner != Owner::CPU && drone.playerCamera) {
       engine::Vector3 local;
@@ -183,9 +178,9 @@ void DroneController::LookForTarget(DroneController& drone) {
 void DroneController::AICycle(DroneController& drone) {
   bool maySearch = true;
   if (DroneController* target = drone.finalTarget.get()) {
-    const engine::Vector3 aim = BodyPosition(*target);
+    const engine::Vector3 aim = DroneController::BodyPosition(*target);
     drone.aidata.targetPosition = aim;
-    const float distance = engine::Distance(BodyPosition(drone), aim);
+    const float distance = engine::Distance(DroneController::BodyPosition(drone), aim);
     switch (drone.weapon) {
       case Weapon::None:
         ShootSecondary(drone);

@@ -28,8 +28,6 @@ int RankOf(const DroneController& drone) {
   return 2;
 }
 
-ObjectPool* MatchPool() { return GameEngine::Instance ? GameEngine::Instance->pool.get() : nullptr; }
-
 void CreditKill(DroneController& victim, float damage, DroneController& sender) {
   if (&sender == &victim) {
     victim.scores.SelfKillingDamage += damage;
@@ -61,7 +59,7 @@ void DroneController::FallOutOfTheMatch(DroneController& drone) {
     body->SetVelocity(engine::Vector3::Zero());
     body->SetAngularVelocity(engine::Vector3::Zero());
   }
-  if (ObjectPool* pool = MatchPool()) {
+  if (ObjectPool* pool = GameEngine::MatchPool()) {
     const engine::Vector3 position = body ? body->position() : drone.transform().position();
     const engine::Quaternion rotation = body ? body->rotation() : drone.transform().rotation();
     pool->Spawn("Death", position, rotation);
@@ -105,7 +103,7 @@ void DroneController::ApplyDamage(DroneController& drone, float ammount, DroneCo
 void DroneController::OnCollisionEnter(const engine::Collision& collision) {
   const engine::GameObject* other = collision.gameObject;
   if (!other || !(other->CompareTag("Terrain") || other->CompareTag("Enviroment") || other->CompareTag("Drone"))) return;
-  ObjectPool* pool = MatchPool();
+  ObjectPool* pool = GameEngine::MatchPool();
   if (!pool) return;
   for (const engine::ContactPoint& contact : collision.contacts) {
     pool->Spawn("Impact", contact.point, engine::Quaternion::FromToRotation(engine::Vector3::Up(), contact.normal));
@@ -140,7 +138,7 @@ void DroneController::OnTriggerEnter(engine::Collider& other) {
   }
   if (pickedUp) {
     ++pickupsTaken;
-    if (ObjectPool* pool = MatchPool()) pool->Spawn("pickUp", box.transform().position(), engine::Quaternion::Identity());
+    if (ObjectPool* pool = GameEngine::MatchPool()) pool->Spawn("pickUp", box.transform().position(), engine::Quaternion::Identity());
   }
   if (const char* trigger = WeaponTrigger(weapon)) SetAnimatorTrigger(trigger);
 }

@@ -75,6 +75,11 @@ void DroneController::Start() {
   }
 }
 
+engine::Vector3 DroneController::BodyPosition(const DroneController& drone) {
+  const engine::Rigidbody* body = drone.rb.get();
+  return body ? body->position() : drone.transform().position();
+}
+
 void DroneController::Update() {
   if (GameEngine::Gamemode == Gamemode::Network) {
     NetworkUpdate(*this);

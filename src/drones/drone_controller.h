@@ -98,6 +98,8 @@ class DroneController : public engine::Component {
   int CompareTo(const DroneController* other) const;
 
   static bool FindById(const std::string& id, DroneController*& drone);
+  // Where the drone's body is this physics step: its rigidbody's position, else its transform's.
+  static engine::Vector3 BodyPosition(const DroneController& drone);
 
   // Behaviour, run for any drone: flight (flight.cpp), firing (weapons.cpp), damage and pickups
   // (damage.cpp), the targeting scan and the computer pilot (ai_pilot.cpp).

@@ -27,8 +27,6 @@ constexpr float kUpwardChance = 0.618f;
 constexpr float kFullTurn = 6.2831855f;
 constexpr float kTeslaPush = 236.87051f;
 
-ObjectPool* MatchPool() { return GameEngine::Instance ? GameEngine::Instance->pool.get() : nullptr; }
-
 void Place(engine::GameObject& object, const engine::GameObject& muzzle) {
   object.transform().SetPositionAndRotation(muzzle.transform().position(), muzzle.transform().rotation());
 }
@@ -70,7 +68,7 @@ void DroneController::ShootSecondary(DroneController& drone) {
     tag = "BouncyBullet";
   }
   ++drone.shotsFired;
-  ObjectPool* pool = MatchPool();
+  ObjectPool* pool = GameEngine::MatchPool();
   engine::GameObject* shot = pool ? pool->Spawn(tag) : nullptr;
   if (!shot) return;
   if (auto* bullet = shot->GetComponent<Bullet>()) bullet->sender = &drone;

@@ -31,12 +31,6 @@ std::string Translate(const std::string& id) {
   return TranslationManager::Instance ? TranslationManager::Instance->GetString(id) : id;
 }
 
-void Select(engine::Engine& engine, engine::Selectable* control) {
-  if (engine::EventSystem* events = engine::EventSystem::Current(engine)) {
-    events->SetSelectedGameObject(control ? &control->gameObject() : nullptr);
-  }
-}
-
 }  // namespace
 
 Drone MainMenuEngine::MoveLeft(Drone previous) {
@@ -266,14 +260,14 @@ void MainMenuEngine::ShowLoadingProgress() {
   if (loading_ && LoadingProgress) LoadingProgress->fillAmount = loading_->progress();
 }
 
-void MainMenuEngine::AnimatorEventSelectLocalGame() { Select(engine(), LocalGameButton.get()); }
-void MainMenuEngine::AnimatorEventSelectOnlineGame() { Select(engine(), OnlineGameButton.get()); }
-void MainMenuEngine::AnimatorEventSelectFirstMap() { Select(engine(), FirstMap.get()); }
+void MainMenuEngine::AnimatorEventSelectLocalGame() { engine::EventSystem::Select(engine(), LocalGameButton.get()); }
+void MainMenuEngine::AnimatorEventSelectOnlineGame() { engine::EventSystem::Select(engine(), OnlineGameButton.get()); }
+void MainMenuEngine::AnimatorEventSelectFirstMap() { engine::EventSystem::Select(engine(), FirstMap.get()); }
 
 void MainMenuEngine::SetInPlayersSelections(bool shown) {
   IsInPlayersSelections = shown;
   // Pads press button 0 to join here; no control may take that press as a click.
-  if (shown) Select(engine(), nullptr);
+  if (shown) engine::EventSystem::Select(engine(), nullptr);
 }
 
 void MainMenuEngine::ShowOnlineNotAvailable() {

@@ -2,37 +2,33 @@
 
 #include "platform/core/content/asset_library.h"
 #include "platform/core/content/component_registry.h"
-#include "platform/log/log.h"
-#include "platform/storage/json.h"
 
 namespace game {
 
-std::vector<MapObject> LoadMapList(const engine::AssetLibrary& assets) {
-  std::string error;
-  const auto text = assets.ReadText("maps.json", &error);
-  if (!text) {
-    engine::Log::Error("maps.json: " + error);
-    return {};
+namespace {
+
+void CheckScene(const MapObject& map, const engine::FieldContext& context) {
+  if (!context.assets || !context.assets->FindScene(map.SceneName)) {
+    context.Nested("scene").Fail("the scene \"" + map.SceneName + "\" is not in the scene list");
   }
-  const auto document = engine::ParseJson(*text, &error);
-  if (!document || !document->is_object() || !document->contains("maps") || !(*document)["maps"].is_array()) {
-    engine::Log::Error("maps.json: expected {\"maps\": [...]}" + (error.empty() ? "" : ": " + error));
-    return {};
-  }
-  std::vector<MapObject> maps;
-  for (const engine::Json& entry : (*document)["maps"]) {
-    if (!entry.is_object() || !entry.value("name", engine::Json()).is_string() || !entry.value("scene", engine::Json()).is_string()) {
-      engine::Log::Error("maps.json: every map needs a \"name\" and a \"scene\"");
-      continue;
-    }
-    MapObject map{entry["name"].get<std::string>(), entry["scene"].get<std::string>(), engine::Sprite(entry.value("preview", std::string()))};
-    if (!assets.FindScene(map.SceneName)) {
-      engine::Log::Error("maps.json: the scene \"" + map.SceneName + "\" of map \"" + map.MapName + "\" is not in the scene list");
-      continue;
-    }
-    maps.push_back(std::move(map));
-  }
-  return maps;
+}
+
+engine::DataFormat<MapObject> Format() {
+  engine::DataFormat<MapObject> format;
+  format.listKey = "maps";
+  format.labelKey = "name";
+  format.required = {"name", "scene"};
+  format.fields.Add("name", &MapObject::MapName)
+      .Add("scene", &MapObject::SceneName)
+      .AddSetter<std::string>("preview", [](MapObject& map, const std::string& name) { map.Preview = engine::Sprite(name); });
+  format.check = CheckScene;
+  return format;
+}
+
+}  // namespace
+
+engine::Result<engine::EntryList<MapObject>> LoadMapList(engine::AssetLibrary& assets) {
+  return engine::ReadListFile(assets, "maps.json", Format());
 }
 
 }  // namespace game

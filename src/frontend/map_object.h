@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/content/data_file.h"
 #include "platform/ui/sprite.h"
 
 namespace engine {
@@ -19,8 +20,8 @@ struct MapObject {
   engine::Sprite Preview;
 };
 
-// The maps of assets/maps.json whose scenes are in the scene list; problems are logged.
-std::vector<MapObject> LoadMapList(const engine::AssetLibrary& assets);
+// The maps of assets/maps.json; an entry whose scene is not in the scene list is refused.
+engine::Result<engine::EntryList<MapObject>> LoadMapList(engine::AssetLibrary& assets);
 
 void RegisterMapObject(engine::ComponentRegistry& registry);
 

@@ -17,16 +17,6 @@ namespace game {
 
 OptionsManager* OptionsManager::Instance = nullptr;
 
-namespace {
-
-void Select(engine::Engine& engine, engine::Selectable* control) {
-  if (engine::EventSystem* events = engine::EventSystem::Current(engine)) {
-    events->SetSelectedGameObject(control ? &control->gameObject() : nullptr);
-  }
-}
-
-}  // namespace
-
 void OptionsManager::Awake() { engine::ClaimKeptSingleton(Instance, *this); }
 
 void OptionsManager::OnDestroy() {
@@ -68,13 +58,13 @@ bool OptionsManager::IsOpen() const { return Panel && Panel->activeSelf(); }
 void OptionsManager::Open() {
   if (IsOpen() || !Panel) return;
   Panel->SetActive(true);
-  Select(engine(), FirstSelected.get());
+  engine::EventSystem::Select(engine(), FirstSelected.get());
 }
 
 void OptionsManager::Close() {
   if (!IsOpen()) return;
   Panel->SetActive(false);
-  Select(engine(), Caller.get());
+  engine::EventSystem::Select(engine(), Caller.get());
 }
 
 void OptionsManager::FillResolutions() {

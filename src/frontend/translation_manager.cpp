@@ -1,9 +1,7 @@
 #include "frontend/translation_manager.h"
 
-#include "platform/core/content/asset_library.h"
+#include "platform/core/content/data_file.h"
 #include "platform/core/engine.h"
-#include "platform/log/log.h"
-#include "platform/storage/json.h"
 #include "platform/input/input_service.h"
 
 namespace game {
@@ -15,29 +13,43 @@ void TranslationManager::Awake() {
   for (const std::string& table : tables) LoadTable(table);
 }
 
-// strings/<table>.json: {"strings": [{"id": …, "default": …, "translations": {"German": …}}]}
-void TranslationManager::LoadTable(const std::string& table) {
-  const std::string file = "strings/" + table + ".json";
-  std::string error;
-  const auto text = engine::AssetLibrary::IsSafeRelativePath(table) ? engine().assets().ReadText(file, &error) : std::nullopt;
-  const auto document = text ? engine::ParseJson(*text, &error) : std::nullopt;
-  if (!document || !document->is_object() || !document->contains("strings") || !(*document)["strings"].is_array()) {
-    engine::Log::Error(file + ": not a string table" + (error.empty() ? "" : " (" + error + ")"));
-    return;
+namespace {
+
+// {"German": "…", "French": "…"}
+engine::Apply<TranslationManager::String> CompileTranslations(const engine::Json& value,
+                                                              const engine::FieldContext& context) {
+  if (!value.is_object()) context.Fail("expected an object of texts by language");
+  std::vector<TranslatedString> translations;
+  for (const auto& [language, text] : value.items()) {
+    if (!text.is_string()) context.Nested(language).Fail("expected a text");
+    translations.push_back({language, text.get<std::string>()});
   }
-  for (const engine::Json& entry : (*document)["strings"]) {
-    if (!entry.is_object() || !entry.value("id", engine::Json()).is_string() ||
-        !entry.value("default", engine::Json()).is_string()) {
-      engine::Log::Error(file + ": every entry needs an \"id\" and a \"default\"");
-      continue;
-    }
-    String loaded{entry["id"].get<std::string>(), entry["default"].get<std::string>(), {}};
-    if (const auto translations = entry.find("translations"); translations != entry.end() && translations->is_object()) {
-      for (const auto& [language, translated] : translations->items()) {
-        if (translated.is_string()) loaded.translations.push_back({language, translated.get<std::string>()});
-      }
-    }
-    strings.push_back(std::move(loaded));
+  return [translations](TranslationManager::String& entry, engine::InstanceContext&) {
+    entry.translations = translations;
+  };
+}
+
+engine::DataFormat<TranslationManager::String> TableFormat() {
+  engine::DataFormat<TranslationManager::String> format;
+  format.listKey = "strings";
+  format.labelKey = "id";
+  format.required = {"id", "default"};
+  format.fields.Add("id", &TranslationManager::String::id)
+      .Add("default", &TranslationManager::String::defaultString)
+      .AddCompiled("translations", CompileTranslations);
+  return format;
+}
+
+}  // namespace
+
+engine::Result<engine::EntryList<TranslationManager::String>> ReadStringTable(engine::AssetLibrary& assets,
+                                                                               const std::string& table) {
+  return engine::ReadListFile(assets, "strings/" + table + ".json", TableFormat());
+}
+
+void TranslationManager::LoadTable(const std::string& table) {
+  for (String& entry : engine::GoodEntriesLogged(ReadStringTable(engine().assets(), table))) {
+    strings.push_back(std::move(entry));
   }
 }
 
@@ -62,15 +74,38 @@ std::string TranslationManager::GetString(const std::string& id) const {
   return id;
 }
 
-std::string TranslationManager::GetString(const std::string& id, const std::vector<std::string>& data) const {
-  std::string text = GetString(id);
-  for (size_t k = data.size(); k-- > 0;) {
-    const std::string placeholder = "%" + std::to_string(k + 1);
-    for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + data[k].size())) {
-      text.replace(at, placeholder.size(), data[k]);
-    }
+namespace {
+
+// The number of the placeholder starting at text[at] ('%'), taking the most digits that still
+// name one of `count` values, and how many digits that is; 0 when none fits.
+std::pair<size_t, size_t> PlaceholderAt(const std::string& text, size_t at, size_t count) {
+  std::pair<size_t, size_t> found{0, 0};
+  if (at + 1 >= text.size() || text[at + 1] < '1' || text[at + 1] > '9') return found;
+  size_t number = 0;
+  for (size_t i = at + 1; i < text.size() && text[i] >= '0' && text[i] <= '9' && number <= count; ++i) {
+    number = number * 10 + static_cast<size_t>(text[i] - '0');
+    if (number <= count) found = {number, i - at};
   }
-  return text;
+  return found;
+}
+
+}  // namespace
+
+std::string TranslationManager::GetString(const std::string& id, const std::vector<std::string>& data) const {
+  const std::string text = GetString(id);
+  // One pass, so that a value which itself reads like a placeholder (a player called "%1") is
+  // shown as it is.
+  std::string filled;
+  for (size_t at = 0; at < text.size(); ++at) {
+    const auto [number, digits] = text[at] == '%' ? PlaceholderAt(text, at, data.size()) : std::pair<size_t, size_t>{0, 0};
+    if (number == 0) {
+      filled += text[at];
+      continue;
+    }
+    filled += data[number - 1];
+    at += digits;
+  }
+  return filled;
 }
 
 void RegisterTranslationManager(engine::ComponentRegistry& registry) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/content/component_registry.h"
+#include "platform/core/content/data_file.h"
 
 namespace game {
 
@@ -30,7 +31,8 @@ class TranslationManager : public engine::Component {
 
   // The identifier itself when the table has no such entry.
   std::string GetString(const std::string& id) const;
-  // %1 takes the first value, %2 the second …, filled from the highest number down.
+  // %1 takes the first value, %2 the second …; "%12" is the twelfth when there are twelve
+  // values and the first followed by "2" when there are fewer. Values are not filled again.
   std::string GetString(const std::string& id, const std::vector<std::string>& data) const;
 
   // The language texts are shown in; from the input devices when the engine has them.
@@ -43,6 +45,10 @@ class TranslationManager : public engine::Component {
   void LoadTable(const std::string& table);
   void OnDestroy() override;
 };
+
+// strings/<table>.json: {"strings": [{"id": …, "default": …, "translations": {"German": …}}]}
+engine::Result<engine::EntryList<TranslationManager::String>> ReadStringTable(engine::AssetLibrary& assets,
+                                                                               const std::string& table);
 
 void RegisterTranslationManager(engine::ComponentRegistry& registry);
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/result.h"
 #include "platform/input/key_code.h"
 #include "platform/math/vector3.h"
 
@@ -68,9 +69,9 @@ class MultiInput {
 
   // Writes the controls under id + "is" and the fake axes under id + "fa".
   static void Save(std::string_view id, engine::PreferenceStore& store);
-  // False, changing nothing, when nothing is stored under id + "is" or what is stored there or
-  // under id + "fa" is not a registry this game wrote.
-  static bool Load(std::string_view id, engine::PreferenceStore& store);
+  // Fails, changing nothing, when nothing is stored under id + "is" or what is stored there or
+  // under id + "fa" is not a registry this game wrote; the latter is also logged.
+  static engine::Result<void> Load(std::string_view id, engine::PreferenceStore& store);
 
   static const SourceMap& inputSources() { return inputSources_; }
   static const FakeAxisMap& fakeAxis() { return fakeAxis_; }

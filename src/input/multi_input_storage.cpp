@@ -62,22 +62,17 @@ std::optional<std::string> StringField(const Json& object, const char* field) {
   return found->get<std::string>();
 }
 
-std::optional<InputSource> SourceFromJson(const Json& entry, std::string& problem) {
-  if (!entry.is_object()) {
-    problem = "a control is not an object";
-    return std::nullopt;
-  }
+engine::Result<InputSource> SourceFromJson(const Json& entry) {
+  if (!entry.is_object()) return engine::Error("a control is not an object");
   const auto type = Int32Field(entry, "inputType");
   const auto keyCode = Int32Field(entry, "keyCode");
   auto inputName = StringField(entry, "inputName");
   const auto mouseButton = Int32Field(entry, "mouseButton");
   if (!type || !keyCode || !inputName || !mouseButton) {
-    problem = "a control lacks inputType, keyCode, inputName or mouseButton, or one has the wrong type";
-    return std::nullopt;
+    return engine::Error("a control lacks inputType, keyCode, inputName or mouseButton, or one has the wrong type");
   }
   if (*type < static_cast<int32_t>(InputType::KeyCode) || *type > static_cast<int32_t>(InputType::MouseButton)) {
-    problem = "unknown inputType " + std::to_string(*type);
-    return std::nullopt;
+    return engine::Error("unknown inputType " + std::to_string(*type));
   }
   return InputSource{static_cast<InputType>(*type), static_cast<engine::KeyCode>(*keyCode), std::move(*inputName),
                      *mouseButton};
@@ -90,47 +85,31 @@ bool HasKind(const std::vector<InputSource>& list, InputType kind) {
   return false;
 }
 
-std::optional<MultiInput::SourceMap> SourcesFromJson(const Json& document, std::string& problem) {
-  if (!document.is_object()) {
-    problem = "not a JSON object";
-    return std::nullopt;
-  }
+engine::Result<MultiInput::SourceMap> SourcesFromJson(const Json& document) {
+  if (!document.is_object()) return engine::Error("not a JSON object");
   MultiInput::SourceMap sources;
   for (const auto& [name, entries] : document.items()) {
-    if (!entries.is_array()) {
-      problem = "the controls of \"" + name + "\" are not a list";
-      return std::nullopt;
-    }
+    if (!entries.is_array()) return engine::Error("the controls of \"" + name + "\" are not a list");
     std::vector<InputSource>& list = sources[name];
     for (const Json& entry : entries) {
-      auto source = SourceFromJson(entry, problem);
-      if (!source) {
-        problem = "\"" + name + "\": " + problem;
-        return std::nullopt;
-      }
+      auto source = SourceFromJson(entry);
+      if (!source) return source.error().Within("\"" + name + "\"");
       // Binding keeps one control per kind; a list with two would break that for good.
-      if (HasKind(list, source->inputType)) {
-        problem = "\"" + name + "\" has two controls of one kind";
-        return std::nullopt;
-      }
+      if (HasKind(list, source->inputType)) return engine::Error("\"" + name + "\" has two controls of one kind");
       list.push_back(std::move(*source));
     }
   }
   return sources;
 }
 
-std::optional<MultiInput::FakeAxisMap> FakeAxesFromJson(const Json& document, std::string& problem) {
-  if (!document.is_object()) {
-    problem = "not a JSON object";
-    return std::nullopt;
-  }
+engine::Result<MultiInput::FakeAxisMap> FakeAxesFromJson(const Json& document) {
+  if (!document.is_object()) return engine::Error("not a JSON object");
   MultiInput::FakeAxisMap axes;
   for (const auto& [name, entry] : document.items()) {
     auto negative = entry.is_object() ? StringField(entry, "NegativeValue") : std::nullopt;
     auto positive = entry.is_object() ? StringField(entry, "PositiveValue") : std::nullopt;
     if (!negative || !positive) {
-      problem = "the fake axis \"" + name + "\" lacks a NegativeValue or PositiveValue text";
-      return std::nullopt;
+      return engine::Error("the fake axis \"" + name + "\" lacks a NegativeValue or PositiveValue text");
     }
     axes[name] = MultiInput::FakeAxis{std::move(*negative), std::move(*positive)};
   }
@@ -138,13 +117,18 @@ std::optional<MultiInput::FakeAxisMap> FakeAxesFromJson(const Json& document, st
 }
 
 template <class Map>
-std::optional<Map> ParseStored(const std::string& key, const std::string& text,
-                               std::optional<Map> (*read)(const Json&, std::string&)) {
-  std::string problem;
-  std::optional<Map> result;
-  if (const auto document = engine::ParseJson(text, &problem)) result = read(*document, problem);
-  if (!result) engine::Log::Warning("Input bindings under \"" + key + "\" not loaded: " + problem);
-  return result;
+engine::Result<Map> ParseStored(const std::string& key, const std::string& text,
+                                engine::Result<Map> (*read)(const Json&)) {
+  const engine::Result<Json> document = engine::ParseJson(text);
+  engine::Result<Map> stored = document ? read(*document) : engine::Result<Map>(document.error());
+  if (!stored) return engine::Error("Input bindings under \"" + key + "\" not loaded: " + stored.error().message());
+  return stored;
+}
+
+// Damaged saved data is logged where it is found, whatever the caller does next.
+engine::Error Damaged(const engine::Error& error) {
+  engine::Log::Warning(error.message());
+  return error;
 }
 
 }  // namespace
@@ -155,23 +139,24 @@ void MultiInput::Save(std::string_view id, engine::PreferenceStore& store) {
   store.SetString(prefix + std::string(kFakeAxisSuffix), engine::WriteJson(FakeAxesToJson(fakeAxis_)));
 }
 
-bool MultiInput::Load(std::string_view id, engine::PreferenceStore& store) {
+engine::Result<void> MultiInput::Load(std::string_view id, engine::PreferenceStore& store) {
   const std::string sourcesKey = std::string(id) + std::string(kSourcesSuffix);
   const std::string fakeAxisKey = std::string(id) + std::string(kFakeAxisSuffix);
   const std::string sourcesText = store.GetString(sourcesKey);
   const std::string fakeAxisText = store.GetString(fakeAxisKey);
-  if (sourcesText.empty()) return false;
+  if (sourcesText.empty()) return engine::Error("no input bindings stored under \"" + sourcesKey + "\"");
 
   auto sources = ParseStored<SourceMap>(sourcesKey, sourcesText, SourcesFromJson);
-  if (!sources) return false;
+  if (!sources) return Damaged(sources.error());
   std::optional<FakeAxisMap> axes;
   if (!fakeAxisText.empty()) {
-    axes = ParseStored<FakeAxisMap>(fakeAxisKey, fakeAxisText, FakeAxesFromJson);
-    if (!axes) return false;
+    auto stored = ParseStored<FakeAxisMap>(fakeAxisKey, fakeAxisText, FakeAxesFromJson);
+    if (!stored) return Damaged(stored.error());
+    axes = std::move(*stored);
   }
   inputSources_ = std::move(*sources);
   if (axes) fakeAxis_ = std::move(*axes);
-  return true;
+  return {};
 }
 
 }  // namespace game

@@ -41,6 +41,8 @@ class GameEngine : public engine::Component {
   static constexpr float FlyswatterDuration = 5.0f;
 
   static GameEngine* Instance;
+  // The running match's pool; nullptr outside a match.
+  static ObjectPool* MatchPool();
   static game::Gamemode Gamemode;
   static game::Gametype Gametype;
   static AIDifficulty aidifficulty;

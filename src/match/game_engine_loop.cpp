@@ -24,10 +24,6 @@ constexpr engine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kPauseTransition = 0.382f;
 constexpr float kResumeTransition = 0.01f;
 
-void Select(engine::Engine& engine, engine::Selectable* control) {
-  if (engine::EventSystem* events = engine::EventSystem::Current(engine)) events->SetSelectedGameObject(control ? &control->gameObject() : nullptr);
-}
-
 }  // namespace
 
 void GameEngine::Update() {
@@ -140,7 +136,7 @@ void GameEngine::TooglePause() {
   if (Gamemode != Gamemode::Network) engine().time().SetTimeScale(IsPaused ? 0.0f : 1.0f);
   if (IsPaused) {
     PausedSnapshot.TransitionTo(engine(), kPauseTransition);
-    Select(engine(), FirstSelected.get());
+    engine::EventSystem::Select(engine(), FirstSelected.get());
   } else {
     DefaultSnapshot.TransitionTo(engine(), kResumeTransition);
   }
@@ -152,7 +148,7 @@ void GameEngine::PauseGame() {
   if (Gamemode != Gamemode::Network) engine().time().SetTimeScale(0.0f);
   PausedSnapshot.TransitionTo(engine(), kPauseTransition);
   if (PauseMenu) PauseMenu->SetActive(true);
-  Select(engine(), FirstSelected.get());
+  engine::EventSystem::Select(engine(), FirstSelected.get());
 }
 
 void GameEngine::ResumeGame() {

@@ -64,7 +64,7 @@ void GameEngine::EndGame() {
       Listener->transform().SetLocalRotation(engine::Quaternion::Identity());
     }
   }
-  if (engine::EventSystem* events = engine::EventSystem::Current(engine())) events->SetSelectedGameObject(ContinueButton ? &ContinueButton->gameObject() : nullptr);
+  engine::EventSystem::Select(engine(), ContinueButton.get());
   CloseSession();
 }
 

@@ -9,11 +9,13 @@
 #include "platform/audio/scene/audio_system.h"
 #include "platform/core/content/asset_library.h"
 #include "platform/core/preferences_service.h"
+#include "platform/input/input_axes.h"
 #include "platform/input/input_service.h"
 #include "platform/log/log.h"
 #include "platform/net/enet_transport.h"
 #include "platform/net/transport_service.h"
 #include "platform/physics/physics_registration.h"
+#include "platform/physics/physics_settings.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/scene/camera.h"
 #include "platform/render/scene/mesh_renderer.h"
@@ -29,43 +31,21 @@ namespace game {
 namespace {
 
 void LoadInputAxes(engine::Engine& engine, engine::InputService& input) {
-  std::string error;
-  const auto text = engine.assets().ReadText("input/axes.json", &error);
-  const auto document = text ? engine::ParseJson(*text, &error) : std::nullopt;
-  const auto axes = document ? engine::ParseAxisDefinitions(*document, &error) : std::nullopt;
+  auto axes = engine::LoadAxisDefinitions(engine.assets());
   if (!axes) {
-    engine::Log::Error("input/axes.json: " + error);
+    engine::Log::Error(axes.error().message());
     return;
   }
-  input.SetAxes(*axes);
+  input.SetAxes(std::move(*axes));
 }
 
-// physics.json: the world's gravity and the pairs of layers that never touch.
 void ApplyPhysicsSettings(engine::Engine& engine, engine::PhysicsWorld& world) {
-  std::string error;
-  const auto text = engine.assets().ReadText("physics.json", &error);
-  const auto document = text ? engine::ParseJson(*text, &error) : std::nullopt;
-  if (!document || !document->is_object()) {
-    engine::Log::Error("physics.json: " + (error.empty() ? std::string("expected a JSON object") : error));
+  const auto settings = engine::LoadPhysicsSettings(engine.assets());
+  if (!settings) {
+    engine::Log::Error(settings.error().message());
     return;
   }
-  if (const auto gravity = document->find("gravity"); gravity != document->end()) {
-    if (gravity->is_array() && gravity->size() == 3 && (*gravity)[0].is_number() && (*gravity)[1].is_number() &&
-        (*gravity)[2].is_number()) {
-      world.SetGravity({(*gravity)[0].get<float>(), (*gravity)[1].get<float>(), (*gravity)[2].get<float>()});
-    } else {
-      engine::Log::Error("physics.json: \"gravity\" is a list of three numbers");
-    }
-  }
-  for (const engine::Json& pair : document->value("ignoreLayerCollisions", engine::Json::array())) {
-    const int a = pair.is_array() && pair.size() == 2 && pair[0].is_string() ? engine.assets().LayerFromName(pair[0].get<std::string>()) : -1;
-    const int b = pair.is_array() && pair.size() == 2 && pair[1].is_string() ? engine.assets().LayerFromName(pair[1].get<std::string>()) : -1;
-    if (a < 0 || b < 0) {
-      engine::Log::Error("physics.json: \"ignoreLayerCollisions\" holds pairs of known layer names");
-      continue;
-    }
-    world.IgnoreLayerCollision(a, b);
-  }
+  engine::ApplyPhysicsSettings(*settings, world);
 }
 
 }  // namespace
@@ -102,7 +82,10 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
       options.transport ? std::move(options.transport) : std::make_unique<engine::net::EnetTransport>()));
   RegisterAllComponents(engine.components());
 
-  if (!engine.assets().LoadIndex()) engine::Log::Error("The game's content is incomplete; see the messages above");
+  if (const engine::Result<void> index = engine.assets().LoadIndex(); !index) {
+    engine::Log::Error(index.error().message());
+    engine::Log::Error("The game's content is incomplete; see the messages above");
+  }
   LoadInputAxes(engine, *input_);
   ApplyPhysicsSettings(engine, physics);
   SavedData::SetStore(&preferences_->store());

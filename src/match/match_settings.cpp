@@ -4,10 +4,14 @@
 #include "frontend/saved_data.h"
 #include "input/default_bindings.h"
 #include "platform/storage/preference_store.h"
+#include "projectiles/object_pool.h"
 
 namespace game {
 
 GameEngine* GameEngine::Instance = nullptr;
+
+ObjectPool* GameEngine::MatchPool() { return Instance ? Instance->pool.get() : nullptr; }
+
 Gamemode GameEngine::Gamemode = Gamemode::Singleplayer;
 Gametype GameEngine::Gametype = Gametype::Time;
 AIDifficulty GameEngine::aidifficulty = AIDifficulty::Normal;

@@ -5,6 +5,7 @@
 
 #include "drones/drone_controller.h"
 #include "frontend/map_object.h"
+#include "platform/core/content/data_file.h"
 #include "frontend/saved_data.h"
 #include "match/game_engine.h"
 #include "net/network_text.h"
@@ -76,7 +77,7 @@ void BrantelNetworkManager::SetupHost(bool isServer) {
     return;
   }
   // A host still closing might hold the port this one needs.
-  TendClosingHosts(true);
+  if (isServer) TendClosingHosts(true);
   Listening = true;
   ThisPlayer = Player(0);
   ThisPlayer.PlayerName = SavedData::PlayerName();
@@ -219,7 +220,7 @@ bool BrantelNetworkManager::StartMatch(const std::string& sceneName) {
 }
 
 bool BrantelNetworkManager::IsMapScene(const std::string& sceneName) const {
-  for (const MapObject& map : LoadMapList(engine().assets())) {
+  for (const MapObject& map : engine::GoodEntriesLogged(LoadMapList(engine().assets()))) {
     if (map.SceneName == sceneName) return true;
   }
   return false;

@@ -145,6 +145,7 @@ class BrantelNetworkManager : public engine::Component {
 
   // Message handling (message_handling.cpp), one per type.
   std::vector<Player*> SenderRecords(engine::net::ConnectionId connId);
+  std::string UnusedPlayerId(const std::string& name) const;
   bool SenderActsAsItself(const std::string& id, engine::net::ConnectionId connId, const NetMessage& msg);
   void ForwardToOthers(const NetMessage& msg, engine::net::ConnectionId connId, engine::net::ChannelId channel);
   void OnDroneSync(const DroneSyncMsg& msg, engine::net::ConnectionId connId, engine::net::ChannelId channel);

@@ -74,6 +74,18 @@ bool BrantelNetworkManager::OnMessageReceived(const NetMessage& msg, engine::net
   return true;
 }
 
+// A name can be chosen so that name and number spell another player's ID; such an ID would let
+// its holder speak for that player, so it is drawn again.
+std::string BrantelNetworkManager::UnusedPlayerId(const std::string& name) const {
+  const auto taken = [this](const std::string& id) {
+    return std::ranges::any_of(serverPlayers, [&id](const Player& p) { return p.ID == id; }) ||
+           std::ranges::any_of(departedPlayers_, [&id](const Player& p) { return p.ID == id; });
+  };
+  std::string id = MakePlayerId(name);
+  while (taken(id)) id = MakePlayerId(name);
+  return id;
+}
+
 std::vector<Player*> BrantelNetworkManager::SenderRecords(engine::net::ConnectionId connId) {
   std::vector<Player*> records;
   for (Player& player : serverPlayers) {
@@ -127,10 +139,13 @@ void BrantelNetworkManager::OnLogIn(const LogInMsg& msg, engine::net::Connection
   engine::Log::Info(EscapeForLog(name) + " Logging in");
   for (Player* sender : SenderRecords(connId)) {
     sender->PlayerName = name;
-    sender->ID = MakePlayerId(name);
+    sender->ID = UnusedPlayerId(name);
     Send(LogInResponseMsg::Create(sender->ID, ThisPlayer.PlayerName, ThisPlayer.ID), sender->connId, reliableChannel);
+    // A connection that has not logged in yet is nobody in the lobby so far.
     for (const Player& other : serverPlayers) {
-      if (other.connId != connId) Send(UpdatePlayersListMsg::Create(other, false), sender->connId, reliableChannel);
+      if (other.connId != connId && !other.ID.empty()) {
+        Send(UpdatePlayersListMsg::Create(other, false), sender->connId, reliableChannel);
+      }
     }
     engine::Log::Info(EscapeForLog(sender->ID) + " joined");
   }

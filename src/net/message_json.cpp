@@ -138,19 +138,19 @@ engine::Json MessageToJson(const NetMessage& msg) {
   return json;
 }
 
-JsonRecordResult MessageFromJson(const engine::Json& json) {
-  if (!json.is_object()) return {nullptr, "a record must be a JSON object"};
+engine::Result<std::unique_ptr<NetMessage>> MessageFromJson(const engine::Json& json) {
+  if (!json.is_object()) return engine::Error("a record must be a JSON object");
   const auto className = json.find(kClassKey);
   if (className == json.end() || !className->is_string()) {
-    return {nullptr, "a record needs \"class\" with the name of its record class"};
+    return engine::Error("a record needs \"class\" with the name of its record class");
   }
   std::unique_ptr<NetMessage> msg = MakeRecord(className->get<std::string>());
-  if (msg == nullptr) return {nullptr, "\"" + className->get<std::string>() + "\" is no message record"};
+  if (msg == nullptr) return engine::Error("\"" + className->get<std::string>() + "\" is no message record");
   JsonReader reader(json);
   msg->VisitFields(reader);
   reader.CheckNoOtherKeys(msg->ClassName());
-  if (!reader.error().empty()) return {nullptr, reader.error()};
-  return {std::move(msg), {}};
+  if (!reader.error().empty()) return engine::Error(reader.error());
+  return msg;
 }
 
 std::string WriteMessageJsonLine(const engine::Json& json) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "net/net_message.h"
+#include "platform/base/result.h"
 #include "platform/storage/json.h"
 
 // A record as JSON, for people who debug peers: "class" names the record class and every
@@ -12,16 +13,11 @@ namespace game {
 
 engine::Json MessageToJson(const NetMessage& msg);
 
-struct JsonRecordResult {
-  std::unique_ptr<NetMessage> message;
-  std::string error;
-};
-
 // Builds the record a JSON object describes. Fields left out keep the values a freshly built
 // record holds; an unknown class or field, or a value of the wrong kind or out of range, is
 // refused. Enumeration numbers are not limited to the named values, so that a peer's
 // handling of odd numbers can be tried.
-JsonRecordResult MessageFromJson(const engine::Json& json);
+engine::Result<std::unique_ptr<NetMessage>> MessageFromJson(const engine::Json& json);
 
 // One line in the form {"class": "SelectedDroneMsg", "drone": 2, "type": 6}.
 std::string WriteMessageJsonLine(const engine::Json& json);

@@ -4,6 +4,7 @@
 
 #include "frontend/main_menu_engine.h"
 #include "frontend/map_object.h"
+#include "platform/core/content/data_file.h"
 #include "match/extensions.h"
 #include "match/game_engine.h"
 #include "net/brantel_network_manager.h"
@@ -61,13 +62,13 @@ void BrantelNetworkManager::ReceiveAll() {
 bool BrantelNetworkManager::HandleEvent(const engine::net::NetEvent& event) {
   switch (event.type) {
     case engine::net::NetEventType::Data: {
-      const DecodeResult decoded = Decode(receiveBuffer_);
-      if (!decoded.message) {
+      const auto decoded = Decode(receiveBuffer_);
+      if (!decoded) {
         engine::Log::Error("Bad network message from connection " + std::to_string(event.connection) + ": " +
-                           EscapeForLog(decoded.error));
+                           EscapeForLog(decoded.error().message()));
         return false;
       }
-      return OnMessageReceived(*decoded.message, event.connection, event.channel);
+      return OnMessageReceived(**decoded, event.connection, event.channel);
     }
     case engine::net::NetEventType::Connect: OnConnected(event.connection, event.channel); return true;
     case engine::net::NetEventType::Disconnect: OnDisconnected(event.connection); return true;
@@ -143,7 +144,7 @@ void BrantelNetworkManager::OnLobbyCountdownExpired() {
   playerTimeout = MaxPlayerTimeout;
   MainMenuEngine* menu = MainMenuEngine::Instance;
   // Without a menu the map comes from the map list itself.
-  const std::vector<MapObject> maps = menu && !menu->Maps.empty() ? menu->Maps : LoadMapList(engine().assets());
+  const std::vector<MapObject> maps = menu && !menu->Maps.empty() ? menu->Maps : engine::GoodEntriesLogged(LoadMapList(engine().assets()));
   if (maps.empty()) {
     engine::Log::Error("The lobby's time is up, but there is no map to play");
     return;

@@ -7,9 +7,9 @@ namespace game {
 namespace {
 
 void Append(std::vector<uint8_t>& dictionary, const NetMessage& record) {
-  const EncodeResult encoded = EncodeMessage(record);
-  if (!encoded.ok()) return;
-  dictionary.insert(dictionary.end(), encoded.bytes.begin(), encoded.bytes.begin() + encoded.length);
+  const engine::Result<EncodedMessage> encoded = EncodeMessage(record);
+  if (!encoded) return;
+  dictionary.insert(dictionary.end(), encoded->bytes.begin(), encoded->bytes.begin() + encoded->length);
 }
 
 }  // namespace

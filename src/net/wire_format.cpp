@@ -184,8 +184,8 @@ class FieldReader final : public FieldVisitor {
 
 }  // namespace
 
-EncodeResult EncodeMessage(const NetMessage& msg) {
-  EncodeResult result;
+engine::Result<EncodedMessage> EncodeMessage(const NetMessage& msg) {
+  EncodedMessage result;
   engine::nrbf::StreamWriter writer(result.bytes);
   const int32_t library = writer.WriteLibrary(kWireLibrary);
   const PreparedClass* prepared = library == kWireLibraryId ? Prepared().ForRecord(msg.ClassName()) : nullptr;
@@ -200,38 +200,35 @@ EncodeResult EncodeMessage(const NetMessage& msg) {
   msg.VisitFields(values);
   writer.Finish();
   result.length = writer.size();
-  if (!writer.ok()) {
-    result.error = std::string(msg.ClassName()) + " cannot be sent: " + writer.error();
-    result.bytes.fill(0);
-  }
+  if (!writer.ok()) return engine::Error(std::string(msg.ClassName()) + " cannot be sent: " + writer.error());
   return result;
 }
 
 std::optional<WireBuffer> Encode(const NetMessage& msg) {
-  EncodeResult result = EncodeMessage(msg);
-  if (!result.ok()) {
-    engine::Log::Warning(result.error);
+  engine::Result<EncodedMessage> encoded = EncodeMessage(msg);
+  if (!encoded) {
+    engine::Log::Warning(encoded.error().message());
     return std::nullopt;
   }
-  return result.bytes;
+  return encoded->bytes;
 }
 
-DecodeResult Decode(std::span<const uint8_t> buffer) {
-  engine::nrbf::ReadResult read = engine::nrbf::ReadStream(buffer, Prepared().all());
-  if (!read.stream) return {nullptr, "malformed stream, " + read.error};
-  const engine::nrbf::Stream& stream = *read.stream;
+engine::Result<std::unique_ptr<NetMessage>> Decode(std::span<const uint8_t> buffer) {
+  const engine::Result<engine::nrbf::Stream> read = engine::nrbf::ReadStream(buffer, Prepared().all());
+  if (!read) return engine::Error("malformed stream, " + read.error().message());
+  const engine::nrbf::Stream& stream = *read;
   const ObjectView root = stream.root();
   if (root.libraryName() != kWireLibrary) {
-    return {nullptr, "class " + Quoted(root.className()) + " comes from library " + Quoted(root.libraryName()) +
-                         ", not from ours"};
+    return engine::Error("class " + Quoted(root.className()) + " comes from library " + Quoted(root.libraryName()) +
+                         ", not from ours");
   }
   std::unique_ptr<NetMessage> msg = MakeRecord(root.className());
-  if (msg == nullptr) return {nullptr, "class " + Quoted(root.className()) + " is no message record"};
+  if (msg == nullptr) return engine::Error("class " + Quoted(root.className()) + " is no message record");
   FieldReader fields(stream, root, Prepared().ForRecord(root.className()));
   msg->VisitFields(fields);
   fields.CheckNoOtherMembers();
-  if (!fields.error().empty()) return {nullptr, fields.error()};
-  return {std::move(msg), {}};
+  if (!fields.error().empty()) return engine::Error(fields.error());
+  return msg;
 }
 
 }  // namespace game

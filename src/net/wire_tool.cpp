@@ -44,14 +44,13 @@ int Refuse(std::ostream& err, std::string_view message) {
 int EncodeCommand(std::istream& in, std::ostream& out, std::ostream& err) {
   const std::optional<std::string> text = ReadAtMost(in, kMaxJsonBytes);
   if (!text) return Refuse(err, "input is longer than any record");
-  std::string parseError;
-  const std::optional<engine::Json> json = engine::ParseJson(*text, &parseError);
-  if (!json) return Refuse(err, "input is not JSON: " + parseError);
-  const JsonRecordResult record = MessageFromJson(*json);
-  if (!record.message) return Refuse(err, record.error);
-  const EncodeResult encoded = EncodeMessage(*record.message);
-  if (!encoded.ok()) return Refuse(err, encoded.error);
-  out.write(reinterpret_cast<const char*>(encoded.bytes.data()), static_cast<std::streamsize>(encoded.bytes.size()));
+  const engine::Result<engine::Json> json = engine::ParseJson(*text);
+  if (!json) return Refuse(err, "input is not JSON: " + json.error().message());
+  const auto record = MessageFromJson(*json);
+  if (!record) return Refuse(err, record.error().message());
+  const auto encoded = EncodeMessage(**record);
+  if (!encoded) return Refuse(err, encoded.error().message());
+  out.write(reinterpret_cast<const char*>(encoded->bytes.data()), static_cast<std::streamsize>(encoded->bytes.size()));
   return out ? 0 : Refuse(err, "cannot write the buffer");
 }
 
@@ -60,9 +59,9 @@ int DecodeCommand(std::istream& in, std::ostream& out, std::ostream& err) {
   if (!data) return Refuse(err, "input is longer than " + std::to_string(kWireSize) + " bytes");
   WireBuffer buffer{};
   std::copy(data->begin(), data->end(), buffer.begin());
-  const DecodeResult decoded = Decode(buffer);
-  if (!decoded.message) return Refuse(err, "bad buffer: " + decoded.error);
-  out << WriteMessageJsonLine(MessageToJson(*decoded.message)) << '\n';
+  const auto decoded = Decode(buffer);
+  if (!decoded) return Refuse(err, "bad buffer: " + decoded.error().message());
+  out << WriteMessageJsonLine(MessageToJson(**decoded)) << '\n';
   return out ? 0 : Refuse(err, "cannot write the record");
 }
 

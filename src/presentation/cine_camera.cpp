@@ -12,15 +12,6 @@ namespace game {
 
 CineCamera* CineCamera::Instance = nullptr;
 
-namespace {
-
-engine::Vector3 BodyPosition(const DroneController& drone) {
-  const engine::Rigidbody* body = drone.rb.get();
-  return body ? body->position() : drone.transform().position();
-}
-
-}  // namespace
-
 void CineCamera::Awake() { Instance = this; }
 
 void CineCamera::OnDestroy() {
@@ -63,12 +54,12 @@ void CineCamera::FixedUpdate() {
   engine::Vector3 low, high;  // a box at the origin grown to take in the living drones
   for (const auto& handle : DroneController::drones) {
     if (handle && handle->stats.CurrentHP > 0.0f) {
-      low = engine::Min(low, BodyPosition(*handle));
-      high = engine::Max(high, BodyPosition(*handle));
+      low = engine::Min(low, DroneController::BodyPosition(*handle));
+      high = engine::Max(high, DroneController::BodyPosition(*handle));
     }
   }
   const engine::Vector3 crowd = (low + high) * 0.5f;
-  const engine::Vector3 t = BodyPosition(*watched);
+  const engine::Vector3 t = DroneController::BodyPosition(*watched);
   const float gap = (crowd - t).Magnitude();
   const engine::Vector3 p = gap > 0.0f ? engine::Lerp(t, crowd, Distance / gap) : crowd;
   const engine::Vector3 goal = t + (t - p);

@@ -81,7 +81,7 @@ void Bullet::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void Bullet::SpawnSplash(const engine::Vector3& point, const engine::Vector3& normal) {
-  ObjectPool* pool = GameEngine::Instance ? GameEngine::Instance->pool.get() : nullptr;
+  ObjectPool* pool = GameEngine::MatchPool();
   // Placed before it wakes, so that its sparks start where the bullet hit.
   engine::GameObject* splash =
       pool ? pool->Spawn(Splash, point, engine::Quaternion::LookRotation(normal, engine::Vector3::Up())) : nullptr;

@@ -41,7 +41,7 @@ void Flyswatter::OnCollisionEnter(const engine::Collision& collision) {
     }
   }
   if (collision.rigidbody && hit) collision.rigidbody->AddExplosionForce(kSlapPush, transform().position(), kSlapRadius);
-  ObjectPool* pool = GameEngine::Instance ? GameEngine::Instance->pool.get() : nullptr;
+  ObjectPool* pool = GameEngine::MatchPool();
   engine::GameObject* slap = pool ? pool->Spawn("Slap") : nullptr;
   if (slap && !collision.contacts.empty()) {
     const engine::ContactPoint& contact = collision.contacts.front();

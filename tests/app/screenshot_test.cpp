@@ -80,10 +80,9 @@ class ScreenshotTest : public ::testing::Test {
       return {};
     }
     EXPECT_EQ(run.status, 0) << run.output;
-    std::string error;
-    auto image = engine::ReadPng(file.string(), &error);
-    EXPECT_TRUE(image) << error << '\n' << run.output;
-    return image ? *image : engine::Image{};
+    auto image = engine::ReadPng(file.string());
+    EXPECT_TRUE(image) << image.error().message() << '\n' << run.output;
+    return std::move(image).value_or(engine::Image{});
   }
 
   testsupport::TempDir dir_;

@@ -62,41 +62,48 @@ TEST_F(Weapons, OneBouncyShotLeftGivesOneBouncyBulletThenPlainOnes) {
   EXPECT_EQ(shooter.BouncyBullets, 0);
 }
 
-// The scatter of one shot from the draws of a generator seeded like the shared one, in the
-// game's order: tight-shot chance, the two spreads, the angle, then the upward chance.
-engine::Vector3 ExpectedScatter(uint64_t seed, const Stats& stats) {
-  engine::Random random(seed);
-  const float r1 = random.Value();
-  float sx = random.Range(0.0f, stats.SpreadX);
-  float sy = random.Range(0.0f, stats.SpreadY);
-  if (r1 < 0.618f) {
-    sx *= 0.382f;
-    sy *= 0.382f;
-  }
-  const float a = random.Range(0.0f, 6.2831855f);
-  float y = sy * std::sin(a);
-  if (random.Value() <= 0.618f) y = std::fabs(y);
-  return engine::Vector3(sx * std::cos(a), y, stats.Range).Normalized();
+// Where a shot crosses the plane `Range` units ahead of the muzzle, in the muzzle's own axes.
+engine::Vector2 AimPoint(const engine::Transform& muzzle, const engine::GameObject& bullet, float range) {
+  const engine::Vector3 local = muzzle.InverseTransformDirection(bullet.transform().forward());
+  return {local.x / local.z * range, local.y / local.z * range};
 }
 
-TEST_F(Weapons, ScatterDrawsInOrderAndLaysTheShotOutRangeUnitsAhead) {
-  shooter.stats.SpreadX = 6.0f;
-  shooter.stats.SpreadY = 4.0f;
+// Many shots of a gun with a wide scatter: every one stays inside the scatter ellipse, they
+// fill it from side to side and top to bottom, most are tight, and they lean upward.
+TEST_F(Weapons, ScatterStaysInsideItsEllipseFillsItAndLeansUpward) {
+  const float spreadX = 6.0f;
+  const float spreadY = 4.0f;
+  shooter.stats.SpreadX = spreadX;
+  shooter.stats.SpreadY = spreadY;
   DroneRange::Place(shooter, {0.0f, 80.0f, 0.0f}, 30.0f);
   range.Step();
   const engine::Transform& muzzle = shooter.MachineGunMuzzle->transform();
-  int upward = 0;
-  for (uint64_t seed = 1; seed <= 24; ++seed) {
-    engine::Random::Shared().Seed(seed);
+  engine::Random::Shared().Seed(7);
+  constexpr int kShots = 300;
+  int upward = 0, tight = 0, left = 0, right = 0, high = 0, low = 0;
+  for (int shot = 0; shot < kShots; ++shot) {
     shooter.TimeToNextSecondaryFire = 0.0f;
     DroneController::ShootSecondary(shooter);
     const engine::GameObject& bullet = *range.LastSpawned("Bullet");
-    const engine::Vector3 expected = muzzle.TransformDirection(ExpectedScatter(seed, shooter.stats));
-    EXPECT_NEAR(engine::Angle(bullet.transform().forward(), expected), 0.0f, 0.05f) << "seed " << seed;
-    EXPECT_EQ(bullet.transform().position(), muzzle.position());
-    upward += muzzle.InverseTransformDirection(bullet.transform().forward()).y >= 0.0f ? 1 : 0;
+    ASSERT_EQ(bullet.transform().position(), muzzle.position());
+    ASSERT_GT(muzzle.InverseTransformDirection(bullet.transform().forward()).z, 0.0f);
+    const engine::Vector2 aim = AimPoint(muzzle, bullet, shooter.stats.Range);
+    const float reach = std::hypot(aim.x / spreadX, aim.y / spreadY);
+    EXPECT_LE(reach, 1.0f + 1e-3f) << "shot " << shot << " leaves the scatter";
+    upward += aim.y >= 0.0f ? 1 : 0;
+    tight += reach <= 0.382f + 1e-3f ? 1 : 0;
+    left += aim.x < -0.5f * spreadX ? 1 : 0;
+    right += aim.x > 0.5f * spreadX ? 1 : 0;
+    high += aim.y > 0.5f * spreadY ? 1 : 0;
+    low += aim.y < -0.5f * spreadY ? 1 : 0;
   }
-  EXPECT_GT(upward, 12) << "the scatter leans upward";
+  EXPECT_GT(left, 0);
+  EXPECT_GT(right, 0);
+  EXPECT_GT(high, 0);
+  EXPECT_GT(low, 0);
+  EXPECT_GT(tight, kShots / 2) << "most shots are tight";
+  EXPECT_LT(tight, kShots * 9 / 10) << "some shots use the whole scatter";
+  EXPECT_GT(upward, kShots * 7 / 10) << "the scatter leans upward";
 }
 
 TEST_F(Weapons, WithoutSpreadEveryBulletFliesAlongTheMuzzle) {

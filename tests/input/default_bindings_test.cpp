@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "input/default_bindings.h"
 #include "input/input_fixture.h"
 
@@ -10,98 +15,166 @@ using engine::KeyCode;
 using InputSource = MultiInput::InputSource;
 using InputType = MultiInput::InputType;
 
-InputSource Key(KeyCode key) {
-  InputSource source;
-  source.keyCode = key;
-  return source;
-}
-
-InputSource Named(InputType type, std::string name) {
-  InputSource source;
-  source.inputType = type;
-  source.inputName = std::move(name);
-  return source;
-}
-
-InputSource Pad(std::string keyName) { return Named(InputType::JoystickButton, std::move(keyName)); }
-InputSource Axis(std::string axisName) { return Named(InputType::Axis, std::move(axisName)); }
-
-MultiInput::SourceMap ExpectedSources() {
-  MultiInput::SourceMap expected = {
-      {"Horizontal", {Axis("X")}},
-      {"Vertical", {Axis("Y")}},
-      {"Left", {Key(KeyCode::LeftArrow)}},
-      {"Right", {Key(KeyCode::RightArrow)}},
-      {"Up", {Key(KeyCode::UpArrow)}},
-      {"Down", {Key(KeyCode::DownArrow)}},
-      {"SecondaryFire", {Key(KeyCode::Space), Pad("joystick button 5")}},
-      {"PrimaryFire", {Key(KeyCode::E), Pad("joystick button 4")}},
-      {"LiftUp", {Key(KeyCode::W), Pad("joystick button 1")}},
-      {"LiftDown", {Key(KeyCode::S), Pad("joystick button 0")}},
-      {"Pause", {Key(KeyCode::Escape), Pad("joystick button 7")}},
-      {"Leftk", {Key(KeyCode::LeftArrow)}},
-      {"Rightk", {Key(KeyCode::RightArrow)}},
-      {"Upk", {Key(KeyCode::UpArrow)}},
-      {"Downk", {Key(KeyCode::DownArrow)}},
-      {"SecondaryFirek", {Key(KeyCode::Space)}},
-      {"PrimaryFirek", {Key(KeyCode::E)}},
-      {"LiftUpk", {Key(KeyCode::W)}},
-      {"LiftDownk", {Key(KeyCode::S)}},
-  };
-  for (int k = 1; k <= 4; ++k) {
-    const std::string n = std::to_string(k);
-    expected["Horizontal" + n] = {Axis("X")};
-    expected["Vertical" + n] = {Axis("Y")};
-    expected["SecondaryFire" + n] = {Pad("joystick " + n + " button 5")};
-    expected["PrimaryFire" + n] = {Pad("joystick " + n + " button 4")};
-    expected["LiftUp" + n] = {Pad("joystick " + n + " button 1")};
-    expected["LiftDown" + n] = {Pad("joystick " + n + " button 0")};
-  }
-  return expected;
-}
-
-const MultiInput::FakeAxisMap kExpectedFakeAxes = {
-    {"Horizontal", {"Left", "Right"}},
-    {"Vertical", {"Down", "Up"}},
-    {"Horizontalk", {"Left", "Right"}},
-    {"Verticalk", {"Down", "Up"}},
+// One physical control of a test: what pressing and releasing it does to the devices.
+struct Control {
+  std::string name;
+  std::function<void(engine::ScriptedInput&, bool)> set;
 };
 
-using DefaultBindingsTest = InputTest;
+Control Key(KeyCode key) {
+  return {"key " + std::to_string(static_cast<int>(key)), [key](engine::ScriptedInput& device, bool down) {
+            down ? device.PressKey(key) : device.ReleaseKey(key);
+          }};
+}
 
-TEST_F(DefaultBindingsTest, InstallTheWholeTableAndSaveIt) {
-  InstallDefaultBindings(*store);
-  EXPECT_EQ(MultiInput::inputSources(), ExpectedSources());
-  EXPECT_EQ(MultiInput::fakeAxis(), kExpectedFakeAxes);
+Control PadButton(int pad, int button) {
+  return {"pad " + std::to_string(pad) + " button " + std::to_string(button),
+          [pad, button](engine::ScriptedInput& device, bool down) {
+            down ? device.PressButton(pad, button) : device.ReleaseButton(pad, button);
+          }};
+}
 
+// The controls a player of each owner flies with: fire, special weapon, lift up, lift down.
+struct OwnerControls {
+  Owner owner;
+  std::vector<Control> secondary, primary, liftUp, liftDown;
+};
+
+std::vector<OwnerControls> EveryOwnersControls() {
+  std::vector<OwnerControls> all;
+  all.push_back({Owner::Keyboard, {Key(KeyCode::Space)}, {Key(KeyCode::E)}, {Key(KeyCode::W)}, {Key(KeyCode::S)}});
+  OwnerControls shared{Owner::KeyboardAndJoystick, {Key(KeyCode::Space)}, {Key(KeyCode::E)}, {Key(KeyCode::W)},
+                       {Key(KeyCode::S)}};
+  for (int pad = 1; pad <= 4; ++pad) {
+    const auto owner = static_cast<Owner>(static_cast<int>(Owner::Joystick1) + pad - 1);
+    all.push_back({owner, {PadButton(pad, 5)}, {PadButton(pad, 4)}, {PadButton(pad, 1)}, {PadButton(pad, 0)}});
+    // The shared player answers every pad as well as the keyboard.
+    shared.secondary.push_back(PadButton(pad, 5));
+    shared.primary.push_back(PadButton(pad, 4));
+    shared.liftUp.push_back(PadButton(pad, 1));
+    shared.liftDown.push_back(PadButton(pad, 0));
+  }
+  all.push_back(shared);
+  return all;
+}
+
+class DefaultBindingsTest : public InputTest {
+ protected:
+  DefaultBindingsTest() { InstallDefaultBindings(*store); }
+
+  // Holds `control` for a frame and reads the drone of `owner`, then lets go.
+  template <class Read>
+  auto WhileHeld(const Control& control, Owner owner, Read read) {
+    control.set(*device, true);
+    Frame();
+    InputManager::Context = owner;
+    const auto value = read();
+    control.set(*device, false);
+    Frame();
+    return value;
+  }
+  bool FiresPrimaryOnRelease(const Control& control, Owner owner) {
+    control.set(*device, true);
+    Frame();
+    control.set(*device, false);
+    Frame();
+    InputManager::Context = owner;
+    const bool fired = InputManager::PrimaryFire();
+    Frame();
+    return fired;
+  }
+};
+
+TEST_F(DefaultBindingsTest, EveryOwnerFliesWithItsOwnControls) {
+  for (const OwnerControls& controls : EveryOwnersControls()) {
+    SCOPED_TRACE("owner " + std::to_string(static_cast<int>(controls.owner)));
+    for (const Control& control : controls.secondary) {
+      EXPECT_TRUE(WhileHeld(control, controls.owner, InputManager::SecondaryFire)) << control.name;
+    }
+    for (const Control& control : controls.primary) EXPECT_TRUE(FiresPrimaryOnRelease(control, controls.owner)) << control.name;
+    for (const Control& control : controls.liftUp) {
+      EXPECT_GT(WhileHeld(control, controls.owner, InputManager::Lift), InputManager::LiftBase) << control.name;
+    }
+    for (const Control& control : controls.liftDown) {
+      EXPECT_LT(WhileHeld(control, controls.owner, InputManager::Lift), InputManager::LiftBase) << control.name;
+    }
+  }
+}
+
+// A pad player's drone ignores the keyboard and the other pads; the keyboard player ignores
+// every pad.
+TEST_F(DefaultBindingsTest, NoOwnerAnswersAnotherOwnersDevice) {
+  const auto all = EveryOwnersControls();
+  for (const OwnerControls& reader : all) {
+    if (reader.owner == Owner::KeyboardAndJoystick) continue;
+    for (const OwnerControls& other : all) {
+      if (other.owner == reader.owner || other.owner == Owner::KeyboardAndJoystick) continue;
+      SCOPED_TRACE("owner " + std::to_string(static_cast<int>(reader.owner)) + " under the controls of " +
+                   std::to_string(static_cast<int>(other.owner)));
+      for (const Control& control : other.secondary) {
+        EXPECT_FALSE(WhileHeld(control, reader.owner, InputManager::SecondaryFire)) << control.name;
+      }
+      for (const Control& control : other.primary) EXPECT_FALSE(FiresPrimaryOnRelease(control, reader.owner)) << control.name;
+      for (const Control& control : other.liftUp) {
+        EXPECT_FLOAT_EQ(WhileHeld(control, reader.owner, InputManager::Lift), InputManager::LiftBase) << control.name;
+      }
+    }
+  }
+}
+
+// Within one owner's actions no control does two things, so no key both fires and lifts.
+TEST_F(DefaultBindingsTest, NoTwoActionsOfAnOwnerShareAControl) {
+  const std::vector<std::string> actions = {"SecondaryFire", "PrimaryFire", "LiftUp", "LiftDown", "Pause"};
+  for (const std::string suffix : {"", "k", "1", "2", "3", "4"}) {
+    SCOPED_TRACE("suffix \"" + suffix + "\"");
+    std::set<std::string> seen;
+    for (const std::string& action : actions) {
+      const auto bound = MultiInput::inputSources().find(action + suffix);
+      if (bound == MultiInput::inputSources().end()) continue;
+      for (const InputSource& source : bound->second) {
+        const std::string control = source.inputType == InputType::KeyCode
+                                        ? "key " + std::to_string(static_cast<int>(source.keyCode))
+                                        : std::to_string(static_cast<int>(source.inputType)) + " " + source.inputName;
+        EXPECT_TRUE(seen.insert(control).second) << control << " is bound twice, the second time to " << action;
+      }
+    }
+  }
+}
+
+TEST_F(DefaultBindingsTest, TheInstalledBindingsAreSavedAndReadBack) {
+  const auto sources = MultiInput::inputSources();
+  const auto axes = MultiInput::fakeAxis();
+  ASSERT_FALSE(sources.empty());
   ASSERT_TRUE(store->Flush());
   engine::PreferenceStore reopened(dir.path());
-  EXPECT_TRUE(reopened.HasKey("Inputsis"));
-  EXPECT_TRUE(reopened.HasKey("Inputsfa"));
   MultiInput::Reset();
-  ASSERT_TRUE(MultiInput::Load(kInputBindingsId, reopened));
-  EXPECT_EQ(MultiInput::inputSources(), ExpectedSources());
-  EXPECT_EQ(MultiInput::fakeAxis(), kExpectedFakeAxes);
+  const engine::Result<void> loaded = MultiInput::Load(kInputBindingsId, reopened);
+  ASSERT_TRUE(loaded) << loaded.error().message();
+  EXPECT_EQ(MultiInput::inputSources(), sources);
+  EXPECT_EQ(MultiInput::fakeAxis(), axes);
 }
 
 TEST_F(DefaultBindingsTest, EveryMatchStartReplacesTheDefaultsAndKeepsOtherBindings) {
+  const auto defaults = MultiInput::inputSources();
   MultiInput::Bind("PrimaryFire", KeyCode::Q);
   MultiInput::Bind("PrimaryFire", 1);
   MultiInput::Bind("Taunt", KeyCode::Z);
   InstallDefaultBindings(*store);
   InstallDefaultBindings(*store);
 
-  auto expected = ExpectedSources();
+  auto expected = defaults;
   InputSource mouse;
   mouse.inputType = InputType::MouseButton;
   mouse.mouseButton = 1;
-  expected["PrimaryFire"] = {Key(KeyCode::E), mouse, Pad("joystick button 4")};
-  expected["Taunt"] = {Key(KeyCode::Z)};
+  // The mouse button is a kind the defaults do not bind, so it stays; the key goes back to E.
+  expected["PrimaryFire"].push_back(mouse);
+  InputSource taunt;
+  taunt.keyCode = KeyCode::Z;
+  expected["Taunt"] = {taunt};
   EXPECT_EQ(MultiInput::inputSources(), expected);
 }
 
 TEST_F(DefaultBindingsTest, ArrowsSteerTheSharedFakeAxesButNeverTheKeyboardOnes) {
-  InstallDefaultBindings(*store);
   device->PressKey(KeyCode::LeftArrow);
   device->PressKey(KeyCode::UpArrow);
   Frame();
@@ -112,7 +185,6 @@ TEST_F(DefaultBindingsTest, ArrowsSteerTheSharedFakeAxesButNeverTheKeyboardOnes)
 }
 
 TEST_F(DefaultBindingsTest, PauseAnswersEscapeAndEveryPadsStartButton) {
-  InstallDefaultBindings(*store);
   EXPECT_FALSE(MultiInput::IsUp("Pause"));
   for (int pad = 1; pad <= 4; ++pad) {
     device->PressButton(pad, 7);

@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "input/input_manager.h"
 #include "input/multi_input.h"
+#include "platform/core/content/asset_library.h"
+#include "platform/core/content/component_registry.h"
+#include "platform/input/input_axes.h"
 #include "platform/input/input_service.h"
 #include "platform/input/scripted_input.h"
 #include "platform/storage/preference_store.h"
@@ -18,15 +19,11 @@
 namespace game::input_test {
 
 inline std::vector<engine::AxisDefinition> GameAxes() {
-  std::ifstream in(std::string(ROTORBRAWL_ASSETS_DIR) + "/input/axes.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  const auto document = engine::ParseJson(text.str(), &error);
-  EXPECT_TRUE(document) << error;
-  auto axes = document ? engine::ParseAxisDefinitions(*document, &error) : std::nullopt;
-  EXPECT_TRUE(axes) << error;
-  return axes.value_or(std::vector<engine::AxisDefinition>{});
+  engine::ComponentRegistry registry;
+  engine::AssetLibrary assets(ROTORBRAWL_ASSETS_DIR, registry);
+  auto axes = engine::LoadAxisDefinitions(assets);
+  EXPECT_TRUE(axes) << axes.error().message();
+  return std::move(axes).value_or(std::vector<engine::AxisDefinition>{});
 }
 
 // The game's axes plus "Throttle", pad 1's right stick without a dead zone, so a test can set

@@ -71,10 +71,11 @@ uint64_t DroneSyncDatagramBytes(const HostTopology& topology) {
   std::this_thread::sleep_for(20ms);
   while (transport.Receive(client, buffer).type != NetEventType::Nothing) {}
 
-  const game::EncodeResult encoded = game::EncodeMessage(MidMatchDroneSync());
+  const auto encoded = game::EncodeMessage(MidMatchDroneSync());
   EXPECT_TRUE(encoded.ok());
+  if (!encoded) return 0;
   const HostStatistics before = transport.Statistics(client);
-  EXPECT_EQ(transport.Send(client, link, 1, encoded.bytes), NetError::Ok);
+  EXPECT_EQ(transport.Send(client, link, 1, encoded->bytes), NetError::Ok);
   transport.Flush();
   const HostStatistics after = transport.Statistics(client);
   EXPECT_EQ(after.datagramsSent - before.datagramsSent, 1u);
@@ -82,10 +83,10 @@ uint64_t DroneSyncDatagramBytes(const HostTopology& topology) {
   NetEvent event;
   pump([&] { return (event = transport.Receive(server, buffer)).type == NetEventType::Data; });
   EXPECT_EQ(event.size, game::kWireSize);
-  const game::DecodeResult decoded = game::Decode(buffer);
-  EXPECT_TRUE(decoded.message) << decoded.error;
-  if (decoded.message) {
-    EXPECT_EQ(static_cast<const game::DroneSyncMsg&>(*decoded.message).ID, "Margarethe482913");
+  const auto decoded = game::Decode(buffer);
+  EXPECT_TRUE(decoded) << decoded.error().message();
+  if (decoded) {
+    EXPECT_EQ(static_cast<const game::DroneSyncMsg&>(**decoded).ID, "Margarethe482913");
   }
   return after.bytesSent - before.bytesSent;
 }

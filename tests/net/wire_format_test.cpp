@@ -13,6 +13,7 @@
 #include "platform/log/log.h"
 #include "platform/nrbf/stream_bytes.h"
 #include "platform/nrbf/stream_reader.h"
+#include "support/log_capture.h"
 
 namespace game {
 namespace {
@@ -23,7 +24,7 @@ WireBuffer Padded(const std::vector<uint8_t>& stream) {
   return buffer;
 }
 
-std::vector<uint8_t> StreamPart(const EncodeResult& encoded) {
+std::vector<uint8_t> StreamPart(const EncodedMessage& encoded) {
   return {encoded.bytes.begin(), encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.length)};
 }
 
@@ -35,8 +36,8 @@ StreamBytes Preamble() {
 }
 
 TEST(WireFormat, SelectedDroneMsgIsWrittenByteForByte) {
-  const EncodeResult encoded = EncodeMessage(SelectedDroneMsg::Create(Drone::Heavy));
-  ASSERT_TRUE(encoded.ok()) << encoded.error;
+  const auto encoded = EncodeMessage(SelectedDroneMsg::Create(Drone::Heavy));
+  ASSERT_TRUE(encoded.ok()) << encoded.error().message();
   StreamBytes expected = Preamble();
   expected.Byte(5).Int32(1).Text("SelectedDroneMsg").Int32(2).Text("drone").Text("type")
       .Bytes({4, 4}).Text("Drone").Int32(2).Text("MsgType").Int32(2)
@@ -44,22 +45,22 @@ TEST(WireFormat, SelectedDroneMsgIsWrittenByteForByte) {
       .Enum(-3, "Drone", 2, 2)
       .Enum(-4, "MsgType", 2, 6)
       .End();
-  EXPECT_EQ(StreamPart(encoded), expected.bytes);
-  EXPECT_LT(encoded.length, 256u);
-  EXPECT_TRUE(std::all_of(encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.length), encoded.bytes.end(),
+  EXPECT_EQ(StreamPart(*encoded), expected.bytes);
+  EXPECT_LT(encoded->length, 256u);
+  EXPECT_TRUE(std::all_of(encoded->bytes.begin() + static_cast<std::ptrdiff_t>(encoded->length), encoded->bytes.end(),
                           [](uint8_t b) { return b == 0; }));
 
-  const DecodeResult decoded = Decode(encoded.bytes);
-  ASSERT_NE(decoded.message, nullptr) << decoded.error;
-  const auto* selected = dynamic_cast<const SelectedDroneMsg*>(decoded.message.get());
+  const auto decoded = Decode(encoded->bytes);
+  ASSERT_TRUE(decoded) << decoded.error().message();
+  const auto* selected = dynamic_cast<const SelectedDroneMsg*>(decoded->get());
   ASSERT_NE(selected, nullptr);
   EXPECT_EQ(selected->drone, Drone::Heavy);
   EXPECT_EQ(selected->type, MsgType::SelectedDrone);
 }
 
 TEST(WireFormat, StringRecordIsWrittenByteForByte) {
-  const EncodeResult encoded = EncodeMessage(EmtpyWithIdMsg::Create("Ann42", MsgType::TeslaCoil));
-  ASSERT_TRUE(encoded.ok()) << encoded.error;
+  const auto encoded = EncodeMessage(EmtpyWithIdMsg::Create("Ann42", MsgType::TeslaCoil));
+  ASSERT_TRUE(encoded.ok()) << encoded.error().message();
   StreamBytes expected = Preamble();
   expected.Byte(5).Int32(1).Text("EmtpyWithIdMsg").Int32(2).Text("ID").Text("type")
       .Bytes({1, 4}).Text("MsgType").Int32(2)
@@ -67,15 +68,15 @@ TEST(WireFormat, StringRecordIsWrittenByteForByte) {
       .ObjectString(3, "Ann42")
       .Enum(-4, "MsgType", 2, 10)
       .End();
-  EXPECT_EQ(StreamPart(encoded), expected.bytes);
+  EXPECT_EQ(StreamPart(*encoded), expected.bytes);
 }
 
 TEST(WireFormat, DroneSyncMembersFollowDeclarationOrder) {
-  const EncodeResult encoded = EncodeMessage(DroneSyncMsg());
-  ASSERT_TRUE(encoded.ok()) << encoded.error;
-  const engine::nrbf::ReadResult read = engine::nrbf::ReadStream(encoded.bytes);
-  ASSERT_TRUE(read.stream) << read.error;
-  const engine::nrbf::ObjectView root = read.stream->root();
+  const auto encoded = EncodeMessage(DroneSyncMsg());
+  ASSERT_TRUE(encoded.ok()) << encoded.error().message();
+  const auto read = engine::nrbf::ReadStream(encoded->bytes);
+  ASSERT_TRUE(read) << read.error().message();
+  const engine::nrbf::ObjectView root = read->root();
   std::vector<std::string> names;
   for (size_t i = 0; i < root.memberCount(); ++i) names.emplace_back(root.member(i).name);
   EXPECT_EQ(names, (std::vector<std::string>{
@@ -92,20 +93,20 @@ TEST(WireFormat, EveryRecordRoundTripsWithEveryField) {
   for (const std::string_view name : RecordClassNames()) {
     const std::unique_ptr<NetMessage> msg = MakeRecord(name);
     FillWithDistinctValues(*msg);
-    const EncodeResult encoded = EncodeMessage(*msg);
-    ASSERT_TRUE(encoded.ok()) << name << ": " << encoded.error;
-    const DecodeResult decoded = Decode(encoded.bytes);
-    ASSERT_NE(decoded.message, nullptr) << name << ": " << decoded.error;
-    EXPECT_EQ(decoded.message->ClassName(), name);
-    EXPECT_EQ(DescribeFields(*decoded.message), DescribeFields(*msg)) << name;
+    const auto encoded = EncodeMessage(*msg);
+    ASSERT_TRUE(encoded.ok()) << name << ": " << encoded.error().message();
+    const auto decoded = Decode(encoded->bytes);
+    ASSERT_TRUE(decoded) << name << ": " << decoded.error().message();
+    EXPECT_EQ((*decoded)->ClassName(), name);
+    EXPECT_EQ(DescribeFields(**decoded), DescribeFields(*msg)) << name;
   }
 }
 
 TEST(WireFormat, EveryTypeOfTheSharedClassRoundTrips) {
   for (const MsgType type : {MsgType::TeslaCoil, MsgType::Flyswatter, MsgType::RetryLogin}) {
-    const DecodeResult decoded = Decode(EncodeMessage(EmtpyWithIdMsg::Create("Eve", type)).bytes);
-    ASSERT_NE(decoded.message, nullptr) << decoded.error;
-    EXPECT_EQ(decoded.message->type, type);
+    const auto decoded = Decode(EncodeMessage(EmtpyWithIdMsg::Create("Eve", type))->bytes);
+    ASSERT_TRUE(decoded) << decoded.error().message();
+    EXPECT_EQ((*decoded)->type, type);
   }
 }
 
@@ -113,15 +114,15 @@ TEST(WireFormat, MultiByteTextRoundTripsWithItsByteCount) {
   const std::string name = "Jürgen ドローン 🚁";
   LogInMsg login;
   login.playerName = name;
-  const EncodeResult encoded = EncodeMessage(login);
+  const auto encoded = EncodeMessage(login);
   ASSERT_TRUE(encoded.ok());
-  const auto text = std::search(encoded.bytes.begin(), encoded.bytes.end(), name.begin(), name.end(),
+  const auto text = std::search(encoded->bytes.begin(), encoded->bytes.end(), name.begin(), name.end(),
                                 [](uint8_t byte, char c) { return byte == static_cast<uint8_t>(c); });
-  ASSERT_NE(text, encoded.bytes.end());
+  ASSERT_NE(text, encoded->bytes.end());
   EXPECT_EQ(*(text - 1), name.size()) << "the length counts UTF-8 bytes, not characters";
-  const DecodeResult decoded = Decode(encoded.bytes);
-  ASSERT_NE(decoded.message, nullptr) << decoded.error;
-  EXPECT_EQ(dynamic_cast<const LogInMsg&>(*decoded.message).playerName, name);
+  const auto decoded = Decode(encoded->bytes);
+  ASSERT_TRUE(decoded) << decoded.error().message();
+  EXPECT_EQ(dynamic_cast<const LogInMsg&>(**decoded).playerName, name);
 }
 
 TEST(WireFormat, ReadsReferencesNullsAndAnyOrderAsAForeignWriterPutsThem) {
@@ -138,9 +139,9 @@ TEST(WireFormat, ReadsReferencesNullsAndAnyOrderAsAForeignWriterPutsThem) {
       .Null()
       .Enum(11, "MsgType", 5, 4)
       .End();
-  const DecodeResult decoded = Decode(Padded(b.bytes));
-  ASSERT_NE(decoded.message, nullptr) << decoded.error;
-  const auto& response = dynamic_cast<const LogInResponseMsg&>(*decoded.message);
+  const auto decoded = Decode(Padded(b.bytes));
+  ASSERT_TRUE(decoded) << decoded.error().message();
+  const auto& response = dynamic_cast<const LogInResponseMsg&>(**decoded);
   EXPECT_EQ(response.ID, "Host9");
   EXPECT_EQ(response.ServerID, "Host9");
   EXPECT_EQ(response.ServerPlayerName, "");
@@ -188,9 +189,9 @@ struct SelectedDroneStream {
 };
 
 TEST(WireFormat, TheStreamHelperBuildsAGoodRecord) {
-  const DecodeResult decoded = Decode(SelectedDroneStream().Bytes());
-  EXPECT_NE(decoded.message, nullptr) << decoded.error;
-  EXPECT_EQ(SelectedDroneStream().Bytes(), EncodeMessage(SelectedDroneMsg::Create(Drone::Heavy)).bytes);
+  const auto decoded = Decode(SelectedDroneStream().Bytes());
+  EXPECT_TRUE(decoded) << decoded.error().message();
+  EXPECT_EQ(SelectedDroneStream().Bytes(), EncodeMessage(SelectedDroneMsg::Create(Drone::Heavy))->bytes);
 }
 
 TEST(WireFormat, RefusesBadBuffers) {
@@ -218,25 +219,25 @@ TEST(WireFormat, RefusesBadBuffers) {
   };
   GamestateMsg notANumber;
   notANumber.Timer = std::numeric_limits<float>::quiet_NaN();
-  cases.push_back({"float that is not a number", EncodeMessage(notANumber).bytes});
+  cases.push_back({"float that is not a number", EncodeMessage(notANumber)->bytes});
   GamestateMsg infinite;
   infinite.Timer = std::numeric_limits<float>::infinity();
-  cases.push_back({"infinite float", EncodeMessage(infinite).bytes});
+  cases.push_back({"infinite float", EncodeMessage(infinite)->bytes});
 
   for (const Case& c : cases) {
-    const DecodeResult decoded = Decode(c.bytes);
-    EXPECT_EQ(decoded.message, nullptr) << c.what;
-    EXPECT_FALSE(decoded.error.empty()) << c.what;
+    const auto decoded = Decode(c.bytes);
+    ASSERT_FALSE(decoded) << c.what;
+    EXPECT_FALSE(decoded.error().message().empty()) << c.what;
   }
 }
 
 TEST(WireFormat, RefusesEveryTruncationOfARecord) {
-  const EncodeResult encoded = EncodeMessage(DroneSyncMsg());
+  const auto encoded = EncodeMessage(DroneSyncMsg());
   ASSERT_TRUE(encoded.ok());
-  for (size_t length = 0; length < encoded.length; ++length) {
+  for (size_t length = 0; length < encoded->length; ++length) {
     WireBuffer cut{};
-    std::copy_n(encoded.bytes.begin(), length, cut.begin());
-    EXPECT_EQ(Decode(cut).message, nullptr) << "cut after " << length << " bytes";
+    std::copy_n(encoded->bytes.begin(), length, cut.begin());
+    EXPECT_FALSE(Decode(cut)) << "cut after " << length << " bytes";
   }
 }
 
@@ -257,52 +258,52 @@ TEST(WireFormat, DecodesAWellFormedRecordWhateverItsType) {
       {"class that does not fit its type", selectedDroneOfType(3), MsgType::LogIn},
       {"type that is no MsgType", selectedDroneOfType(99), static_cast<MsgType>(99)},
       {"negative type", selectedDroneOfType(-1), static_cast<MsgType>(-1)},
-      {"EmtpyWithIdMsg without a type", EncodeMessage(EmtpyWithIdMsg()).bytes, MsgType::None},
-      {"EmptyMsg with a type", EncodeMessage(EmptyMsg::Create(MsgType::LoadMap)).bytes, MsgType::LoadMap},
+      {"EmtpyWithIdMsg without a type", EncodeMessage(EmtpyWithIdMsg())->bytes, MsgType::None},
+      {"EmptyMsg with a type", EncodeMessage(EmptyMsg::Create(MsgType::LoadMap))->bytes, MsgType::LoadMap},
   };
   for (const Case& c : cases) {
-    const DecodeResult decoded = Decode(c.bytes);
-    ASSERT_NE(decoded.message, nullptr) << c.what << ": " << decoded.error;
-    EXPECT_EQ(decoded.message->type, c.type) << c.what;
+    const auto decoded = Decode(c.bytes);
+    ASSERT_TRUE(decoded) << c.what << ": " << decoded.error().message();
+    EXPECT_EQ((*decoded)->type, c.type) << c.what;
   }
+}
+
+std::string DecodeError(const WireBuffer& buffer) {
+  const auto decoded = Decode(buffer);
+  return decoded ? std::string("(decoded)") : decoded.error().message();
 }
 
 TEST(WireFormat, ErrorsSayWhatIsWrong) {
   SelectedDroneStream other;
   other.drone = 9;
-  EXPECT_EQ(Decode(other.Bytes()).error, "SelectedDroneMsg: member 'drone' holds 9, which is no Drone");
-  EXPECT_EQ(Decode(WireBuffer{}).error, "malformed stream, byte 0: root id 0");
+  EXPECT_EQ(DecodeError(other.Bytes()), "SelectedDroneMsg: member 'drone' holds 9, which is no Drone");
+  EXPECT_EQ(DecodeError(WireBuffer{}), "malformed stream, byte 0: root id 0");
 }
 
 TEST(WireFormat, RefusesARecordThatDoesNotFitTheBuffer) {
   LogInMsg login;
   login.playerName = std::string(2000, 'n');
-  std::vector<std::string> logged;
-  const engine::Log::Sink previous =
-      engine::Log::SetSink([&logged](engine::LogLevel, std::string_view line) { logged.emplace_back(line); });
-  const std::optional<WireBuffer> sent = Encode(login);
-  engine::Log::SetSink(previous);
-  EXPECT_FALSE(sent);
-  ASSERT_EQ(logged.size(), 1u);
-  EXPECT_NE(logged[0].find("LogInMsg"), std::string::npos) << logged[0];
-  EXPECT_NE(logged[0].find("1024"), std::string::npos) << logged[0];
+  testsupport::LogCapture log;
+  EXPECT_FALSE(Encode(login));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, {"LogInMsg", "1024"}), 1) << log.lines()[0].text;
 
-  const EncodeResult refused = EncodeMessage(login);
-  EXPECT_FALSE(refused.ok());
-  EXPECT_GT(refused.length, kWireSize);
-  EXPECT_TRUE(std::all_of(refused.bytes.begin(), refused.bytes.end(), [](uint8_t b) { return b == 0; }));
+  const auto refused = EncodeMessage(login);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().message().find("LogInMsg"), std::string::npos) << refused.error().message();
+  EXPECT_NE(refused.error().message().find("more than the 1024"), std::string::npos) << refused.error().message();
 }
 
 TEST(WireFormat, AStreamOfExactly1024BytesFits) {
   LogInMsg login;
-  const size_t empty = EncodeMessage(login).length;  // one byte of length prefix
+  const size_t empty = EncodeMessage(login)->length;  // one byte of length prefix
   login.playerName = std::string(kWireSize - empty - 1, 'n');  // a longer name needs two
-  const EncodeResult full = EncodeMessage(login);
-  ASSERT_TRUE(full.ok()) << full.error;
-  EXPECT_EQ(full.length, kWireSize);
-  const DecodeResult decoded = Decode(full.bytes);
-  ASSERT_NE(decoded.message, nullptr) << decoded.error;
-  EXPECT_EQ(dynamic_cast<const LogInMsg&>(*decoded.message).playerName, login.playerName);
+  const auto full = EncodeMessage(login);
+  ASSERT_TRUE(full.ok()) << full.error().message();
+  EXPECT_EQ(full->length, kWireSize);
+  const auto decoded = Decode(full->bytes);
+  ASSERT_TRUE(decoded) << decoded.error().message();
+  EXPECT_EQ(dynamic_cast<const LogInMsg&>(**decoded).playerName, login.playerName);
 
   login.playerName += 'n';
   EXPECT_FALSE(EncodeMessage(login).ok());

@@ -37,7 +37,7 @@ std::string AsText(const WireBuffer& bytes) { return {bytes.begin(), bytes.end()
 TEST(WireTool, EncodesJsonIntoTheWireBuffer) {
   const ToolRun run = RunTool({"encode"}, R"({"class": "SelectedDroneMsg", "drone": 2, "type": 6})");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, AsText(EncodeMessage(SelectedDroneMsg::Create(Drone::Heavy)).bytes));
+  EXPECT_EQ(run.out, AsText(EncodeMessage(SelectedDroneMsg::Create(Drone::Heavy))->bytes));
 
   // Fields left out keep their initial values.
   const ToolRun partial = RunTool({"encode"}, R"({"class": "DroneSyncMsg", "ID": "Zoë7", "X": 0.3})");
@@ -45,16 +45,16 @@ TEST(WireTool, EncodesJsonIntoTheWireBuffer) {
   DroneSyncMsg expected;
   expected.ID = "Zoë7";
   expected.X = 0.3f;
-  EXPECT_EQ(partial.out, AsText(EncodeMessage(expected).bytes));
+  EXPECT_EQ(partial.out, AsText(EncodeMessage(expected)->bytes));
 }
 
 TEST(WireTool, DecodesABufferIntoOneJsonLine) {
-  const ToolRun run = RunTool({"decode"}, AsText(EncodeMessage(SelectedDroneMsg::Create(Drone::Heavy)).bytes));
+  const ToolRun run = RunTool({"decode"}, AsText(EncodeMessage(SelectedDroneMsg::Create(Drone::Heavy))->bytes));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "{\"class\": \"SelectedDroneMsg\", \"drone\": 2, \"type\": 6}\n");
 
   RemoteJoystickDataMsg stick = RemoteJoystickDataMsg::Create(1, {0.3f, 0, -1}, 1, true, false);
-  const ToolRun floats = RunTool({"decode"}, AsText(EncodeMessage(stick).bytes));
+  const ToolRun floats = RunTool({"decode"}, AsText(EncodeMessage(stick)->bytes));
   ASSERT_EQ(floats.status, 0) << floats.err;
   EXPECT_EQ(floats.out,
             "{\"class\": \"RemoteJoystickDataMsg\", \"Lift\": 1.0, \"ShootPrimary\": true, \"ShootSecondary\": false, "
@@ -65,7 +65,7 @@ TEST(WireTool, EveryRecordSurvivesDecodeThenEncode) {
   for (const std::string_view name : RecordClassNames()) {
     const std::unique_ptr<NetMessage> msg = MakeRecord(name);
     if (name == EmtpyWithIdMsg::kClassName) msg->type = MsgType::Flyswatter;
-    const std::string buffer = AsText(EncodeMessage(*msg).bytes);
+    const std::string buffer = AsText(EncodeMessage(*msg)->bytes);
     const ToolRun decoded = RunTool({"decode"}, buffer);
     ASSERT_EQ(decoded.status, 0) << name << ": " << decoded.err;
     const ToolRun encoded = RunTool({"encode"}, decoded.out);
@@ -75,8 +75,8 @@ TEST(WireTool, EveryRecordSurvivesDecodeThenEncode) {
 }
 
 TEST(WireTool, ShortBuffersAreZeroPadded) {
-  const EncodeResult encoded = EncodeMessage(LoadMapMsg::Create("Rooftops"));
-  const ToolRun run = RunTool({"decode"}, AsText(encoded.bytes).substr(0, encoded.length));
+  const auto encoded = EncodeMessage(LoadMapMsg::Create("Rooftops"));
+  const ToolRun run = RunTool({"decode"}, AsText(encoded->bytes).substr(0, encoded->length));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "{\"class\": \"LoadMapMsg\", \"SceneName\": \"Rooftops\", \"type\": 8}\n");
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/content/asset_library.h"
 #include "support/drone_range.h"
+#include "support/log_capture.h"
 
 namespace game {
 namespace {
@@ -63,26 +64,22 @@ TEST_F(Pool, RespawningALiveObjectMovesItButKeepsItsFirstActivation) {
 }
 
 TEST_F(Pool, AnUnknownTagIsLoggedAndGivesNothing) {
-  std::vector<std::string> warnings;
-  const auto previous = engine::Log::SetSink([&](engine::LogLevel level, std::string_view message) {
-    if (level == engine::LogLevel::Warning) warnings.emplace_back(message);
-  });
+  testsupport::LogCapture log;
   EXPECT_EQ(range.pool().Spawn("Confetti"), nullptr);
   EXPECT_EQ(range.pool().Spawn("Confetti", {}, engine::Quaternion::Identity()), nullptr);
-  engine::Log::SetSink(previous);
-  EXPECT_EQ(warnings, (std::vector<std::string>{"Confetti not found in pool", "Confetti not found in pool"}));
+  ASSERT_EQ(log.lines().size(), 2u);
+  for (const auto& line : log.lines()) {
+    EXPECT_EQ(line.level, engine::LogLevel::Warning);
+    EXPECT_EQ(line.text, "Confetti not found in pool");
+  }
 }
 
 TEST_F(Pool, ASecondDefinitionOfATagStopsTheBuildingOfTheRest) {
-  std::vector<std::string> errors;
-  const auto previous = engine::Log::SetSink([&](engine::LogLevel level, std::string_view message) {
-    if (level == engine::LogLevel::Error) errors.emplace_back(message);
-  });
+  testsupport::LogCapture log;
   ObjectPool& pool = Build({{"Spark", Spark(), 2}, {"Spark", Spark(), 5}, {"Later", Spark(), 1}});
-  engine::Log::SetSink(previous);
   EXPECT_EQ(pool.pool.at("Spark").size(), 2u);
   EXPECT_FALSE(pool.pool.contains("Later"));
-  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, {}), 1);
 }
 
 }  // namespace

@@ -28,7 +28,11 @@ class WirePeer {
     engine::net::ChannelId channel = 0;
   };
 
-  WirePeer() { host_ = transport_.AddHost(Topology(), engine::net::kAnyPort, "127.0.0.1"); }
+  // On its own loopback address (127.0.0.2, ...) when several peers must not count as one
+  // machine against a host's per-address limit.
+  explicit WirePeer(const std::string& bindAddress = "127.0.0.1") {
+    host_ = transport_.AddHost(Topology(), engine::net::kAnyPort, bindAddress);
+  }
 
   uint16_t port() const { return transport_.BoundPort(host_).value_or(0); }
   // The last connection that came up (the game, dialled or accepted).
@@ -37,6 +41,11 @@ class WirePeer {
   int disconnects() const { return disconnects_; }
 
   void Dial(uint16_t gamePort) { transport_.Connect(host_, {"127.0.0.1", gamePort}); }
+  // Ends the connection as a machine whose player leaves would.
+  void Hangup() {
+    transport_.Disconnect(host_, connection_);
+    transport_.Flush();
+  }
 
   void Send(const game::NetMessage& msg, engine::net::ChannelId channel = kReliable) {
     const auto buffer = game::Encode(msg);
@@ -54,8 +63,8 @@ class WirePeer {
       if (event.type == engine::net::NetEventType::Disconnect) ++disconnects_;
       if (event.type != engine::net::NetEventType::Data) continue;
       buffer.resize(event.size);
-      game::DecodeResult decoded = game::Decode(buffer);
-      if (decoded.message) records_.push_back({std::move(decoded.message), event.channel});
+      auto decoded = game::Decode(buffer);
+      if (decoded) records_.push_back({std::move(*decoded), event.channel});
     }
     transport_.Flush();
   }

@@ -97,17 +97,18 @@ int main(int argc, char** argv) {
   window_options.height = options->height;
   window_options.fullscreen = options->fullscreen;
   window_options.quality = options->quality;
-  std::string error;
-  auto window = engine::SdlWindow::Create(window_options, &error);
-  if (!window) {
-    engine::Log::Error(error);
+  auto createdWindow = engine::SdlWindow::Create(window_options);
+  if (!createdWindow) {
+    engine::Log::Error(createdWindow.error().message());
     return 1;
   }
-  auto renderer = engine::GlRenderer::Create(*window, &error);
-  if (!renderer) {
-    engine::Log::Error(error);
+  const std::unique_ptr<engine::SdlWindow> window = std::move(*createdWindow);
+  auto createdRenderer = engine::GlRenderer::Create(*window);
+  if (!createdRenderer) {
+    engine::Log::Error(createdRenderer.error().message());
     return 1;
   }
+  const std::unique_ptr<engine::GlRenderer> renderer = std::move(*createdRenderer);
   int viewports = options->viewports >= 4 ? 4 : 1;
   auto arena = std::make_unique<engine::TestArena>(engine::TestArenaOptions{viewports});
   // A screenshot repeats the same frames every time; otherwise the demo follows the wall clock.

@@ -11,6 +11,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/synth/clip_synthesizer.h"
 #include "platform/audio/wav_file.h"
+#include "platform/log/log.h"
 
 namespace {
 
@@ -33,7 +34,10 @@ engine::AudioClip Repeated(const engine::AudioClip& clip, int times) {
 
 bool Write(const engine::AudioClip& clip, const std::filesystem::path& directory) {
   const std::filesystem::path path = directory / (clip.name() + ".wav");
-  if (!engine::WriteWavFile(clip, path.string())) return false;
+  if (const engine::Result<void> written = engine::WriteWavFile(clip, path.string()); !written) {
+    engine::Log::Error(written.error().message());
+    return false;
+  }
   std::printf("%-28s %6.2f s  %s\n", path.filename().string().c_str(), clip.length(),
               clip.channels() == 2 ? "stereo" : "mono");
   return true;

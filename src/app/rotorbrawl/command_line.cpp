@@ -202,8 +202,8 @@ std::string NetworkProblem(const ProgramOptions& o) {
 
 }  // namespace
 
-ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
-  ParseResult result;
+engine::Result<ProgramOptions> ParseCommandLine(const std::vector<std::string>& arguments) {
+  ProgramOptions options;
   for (size_t i = 0; i < arguments.size(); ++i) {
     std::string name = arguments[i];
     std::string value;
@@ -214,36 +214,22 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       hasValue = true;
     }
     const OptionSpec* spec = FindSpec(name);
-    if (!spec) {
-      result.error = "unknown option \"" + arguments[i] + "\"";
-      return result;
-    }
+    if (!spec) return engine::Error("unknown option \"" + arguments[i] + "\"");
     if (spec->argument && !hasValue) {
-      if (i + 1 >= arguments.size()) {
-        result.error = name + " needs " + spec->argument;
-        return result;
-      }
+      if (i + 1 >= arguments.size()) return engine::Error(name + " needs " + spec->argument);
       value = arguments[++i];
     } else if (!spec->argument && hasValue) {
-      result.error = name + " takes no value";
-      return result;
+      return engine::Error(name + " takes no value");
     }
-    if (std::string problem = spec->apply(result.options, value); !problem.empty()) {
-      result.error = problem;
-      return result;
-    }
+    if (std::string problem = spec->apply(options, value); !problem.empty()) return engine::Error(problem);
   }
-  const ProgramOptions& o = result.options;
-  result.error = NetworkProblem(o);
-  if (!result.error.empty()) return result;
-  if (o.headless && !o.frames && !o.matchRequested() && !o.networkRequested() && !o.listMaps) {
-    result.error = "--headless needs --frames N, a match (--map NAME), --host or --join";
-  } else if (o.headless && o.screenshot) {
-    result.error = "--screenshot needs a window; leave out --headless";
-  } else if (o.screenshot && o.screenshotFrames() < 1) {
-    result.error = "--screenshot needs at least one frame";
+  if (std::string problem = NetworkProblem(options); !problem.empty()) return engine::Error(problem);
+  if (options.headless && !options.frames && !options.matchRequested() && !options.networkRequested() && !options.listMaps) {
+    return engine::Error("--headless needs --frames N, a match (--map NAME), --host or --join");
   }
-  return result;
+  if (options.headless && options.screenshot) return engine::Error("--screenshot needs a window; leave out --headless");
+  if (options.screenshot && options.screenshotFrames() < 1) return engine::Error("--screenshot needs at least one frame");
+  return options;
 }
 
 std::string UsageText() {

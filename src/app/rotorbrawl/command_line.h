@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/result.h"
+
 namespace app {
 
 struct ProgramOptions {
@@ -53,12 +55,7 @@ struct ProgramOptions {
   int screenshotFrames() const { return frames.value_or(60); }
 };
 
-struct ParseResult {
-  ProgramOptions options;
-  std::string error;  // empty when the command line is good
-};
-
-ParseResult ParseCommandLine(const std::vector<std::string>& arguments);
+engine::Result<ProgramOptions> ParseCommandLine(const std::vector<std::string>& arguments);
 std::string UsageText();
 
 }  // namespace app

@@ -21,10 +21,12 @@ std::filesystem::path AssetsDirectory() {
 }
 
 std::unique_ptr<engine::InputBackend> CreateDevices() {
-  std::string error;
-  auto devices = engine::SdlInputBackend::Create(&error);
-  if (!devices) engine::Log::Error(error + "; only the window's own events are read");
-  return devices;
+  auto devices = engine::SdlInputBackend::Create();
+  if (!devices) {
+    engine::Log::Error(devices.error().message() + "; only the window's own events are read");
+    return nullptr;
+  }
+  return std::move(*devices);
 }
 
 }  // namespace

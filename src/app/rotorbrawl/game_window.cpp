@@ -30,12 +30,14 @@ engine::WindowOptions WindowOptionsFor(const ProgramOptions& options) {
 
 GameWindow::~GameWindow() = default;
 
-std::unique_ptr<GameWindow> GameWindow::Open(const ProgramOptions& options, std::string* error) {
+engine::Result<std::unique_ptr<GameWindow>> GameWindow::Open(const ProgramOptions& options) {
   std::unique_ptr<GameWindow> game(new GameWindow());
-  game->window_ = engine::SdlWindow::Create(WindowOptionsFor(options), error);
-  if (!game->window_) return nullptr;
-  game->renderer_ = engine::GlRenderer::Create(*game->window_, error);
-  if (!game->renderer_) return nullptr;
+  auto window = engine::SdlWindow::Create(WindowOptionsFor(options));
+  if (!window) return window.error();
+  game->window_ = std::move(*window);
+  auto renderer = engine::GlRenderer::Create(*game->window_);
+  if (!renderer) return renderer.error();
+  game->renderer_ = std::move(*renderer);
   return game;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "platform/base/result.h"
 
 namespace engine {
 class Engine;
@@ -28,8 +29,8 @@ namespace app {
 // before this object goes.
 class GameWindow {
  public:
-  // Null, with `error` set, when no window with OpenGL 3.3 can be opened.
-  static std::unique_ptr<GameWindow> Open(const ProgramOptions& options, std::string* error);
+  // Fails when no window with OpenGL 3.3 can be opened.
+  static engine::Result<std::unique_ptr<GameWindow>> Open(const ProgramOptions& options);
   ~GameWindow();
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;

@@ -25,7 +25,9 @@ int Usage(const std::string& problem) {
 }
 
 int ListMaps(engine::Engine& engine) {
-  for (const game::MapObject& map : game::LoadMapList(engine.assets())) std::cout << map.SceneName << '\n';
+  for (const game::MapObject& map : engine::GoodEntriesLogged(game::LoadMapList(engine.assets()))) {
+    std::cout << map.SceneName << '\n';
+  }
   return 0;
 }
 
@@ -37,7 +39,7 @@ const game::MapObject* FindMap(const std::vector<game::MapObject>& maps, const s
 }
 
 int StartMatch(engine::Engine& engine, const app::ProgramOptions& options, app::GameWindow* window) {
-  const auto maps = game::LoadMapList(engine.assets());
+  const auto maps = engine::GoodEntriesLogged(game::LoadMapList(engine.assets()));
   const game::MapObject* map = FindMap(maps, *options.map);
   if (!map) return Usage("unknown map \"" + *options.map + "\" (see --list-maps)");
   app::ApplyMatchSettings(options);
@@ -62,9 +64,9 @@ int StartScene(engine::Engine& engine, const app::ProgramOptions& options, app::
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const app::ParseResult parsed = app::ParseCommandLine(arguments);
-  if (!parsed.error.empty()) return Usage(parsed.error);
-  const app::ProgramOptions& options = parsed.options;
+  const engine::Result<app::ProgramOptions> parsed = app::ParseCommandLine(arguments);
+  if (!parsed) return Usage(parsed.error().message());
+  const app::ProgramOptions& options = *parsed;
   if (options.help) {
     std::cout << app::UsageText();
     return 0;
@@ -81,12 +83,12 @@ int main(int argc, char** argv) {
   // The window outlives the runtime, which draws into it and whose options change it.
   std::unique_ptr<app::GameWindow> window;
   if (!options.headless && !options.listMaps) {
-    std::string error;
-    window = app::GameWindow::Open(options, &error);
-    if (!window) {
-      std::cerr << "rotorbrawl: no window: " << error << '\n';
+    auto opened = app::GameWindow::Open(options);
+    if (!opened) {
+      std::cerr << "rotorbrawl: no window: " << opened.error().message() << '\n';
       return 1;
     }
+    window = std::move(*opened);
   }
   auto runtime = app::CreateRuntime(options, window ? &window->window() : nullptr);
   if (window) window->Attach(*runtime);

@@ -5,6 +5,7 @@
 
 #include "frame_timing.h"
 #include "frontend/map_object.h"
+#include "platform/core/content/data_file.h"
 #include "game_window.h"
 #include "headless_match.h"
 #include "match/extensions.h"
@@ -25,7 +26,7 @@ constexpr double kResultsShownSeconds = 3.0;
 
 // The host's map: the one asked for, or one drawn from the list.
 std::optional<std::string> HostScene(engine::Engine& engine, const ProgramOptions& options) {
-  const std::vector<game::MapObject> maps = game::LoadMapList(engine.assets());
+  const std::vector<game::MapObject> maps = engine::GoodEntriesLogged(game::LoadMapList(engine.assets()));
   if (maps.empty()) return std::nullopt;
   if (!options.map) return game::Extensions::Random(maps).SceneName;
   for (const game::MapObject& map : maps) {

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "frontend/map_object.h"
+#include "platform/core/content/data_file.h"
 #include "frontend/saved_data.h"
 #include "match/game_engine.h"
 #include "net/brantel_network_manager.h"
@@ -70,11 +71,15 @@ bool NetworkLobby::Open(engine::Engine& engine, const ProgramOptions& options, c
   lobby.options_ = options;
   lobby.sceneName_ = sceneName;
   lobby.drone_ = DroneFromName(options.drone);
-  for (const game::MapObject& map : game::LoadMapList(engine.assets())) {
+  for (const game::MapObject& map : engine::GoodEntriesLogged(game::LoadMapList(engine.assets()))) {
     if (map.SceneName == sceneName) {
       lobby.mapName_ = map.MapName;
-      if (auto* background = Child<engine::UiImage>(*root, "Background")) background->sprite = map.Preview;
+      if (auto* preview = Child<engine::UiImage>(*root, "Panel/Preview")) preview->sprite = map.Preview;
     }
+  }
+  // A client learns the map only when the match starts.
+  if (engine::Transform* preview = root->transform().Find("Panel/Preview"); preview && lobby.mapName_.empty()) {
+    preview->gameObject().SetActive(false);
   }
   lobby.address_ = Child<engine::Text>(*root, "Panel/Address");
   lobby.map_ = Child<engine::Text>(*root, "Panel/Map");

@@ -9,7 +9,6 @@
 
 namespace engine {
 class Text;
-class UiImage;
 }  // namespace engine
 
 namespace app {
@@ -44,7 +43,6 @@ class NetworkLobby : public engine::Component {
   bool starting_ = false;
   engine::Handle<engine::Text> address_, map_, players_;
   engine::Handle<engine::GameObject> hostHint_, clientHint_;
-  engine::Handle<engine::UiImage> background_;
 };
 
 }  // namespace app

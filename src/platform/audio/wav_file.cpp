@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/log/log.h"
 
 namespace engine {
 namespace {
@@ -25,7 +24,7 @@ void PutTag(std::vector<char>& out, std::string_view tag) { out.insert(out.end()
 
 }  // namespace
 
-bool WriteWavFile(const AudioClip& clip, const std::string& path) {
+Result<void> WriteWavFile(const AudioClip& clip, const std::string& path) {
   const auto channels = static_cast<std::uint16_t>(clip.channels());
   const auto rate = static_cast<std::uint32_t>(clip.sampleRate());
   const auto dataBytes = static_cast<std::uint32_t>(clip.samples().size() * 2);
@@ -50,11 +49,8 @@ bool WriteWavFile(const AudioClip& clip, const std::string& path) {
   }
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!file) {
-    Log::Error("Could not write sound file " + path);
-    return false;
-  }
-  return true;
+  if (!file) return Error("Could not write sound file " + path);
+  return {};
 }
 
 }  // namespace engine

@@ -59,13 +59,13 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
 }
 
 bool SceneManager::Compile(PendingLoad& load) {
-  try {
-    load.blueprint = engine_.assets().CompileScene(*load.entry);
-    return true;
-  } catch (const ContentError& error) {
-    Log::Error(std::string("Cannot load scene \"") + load.entry->name + "\": " + error.what());
+  auto blueprint = engine_.assets().CompileScene(*load.entry);
+  if (!blueprint) {
+    Log::Error("Cannot load scene \"" + load.entry->name + "\": " + blueprint.error().message());
     return false;
   }
+  load.blueprint = std::move(*blueprint);
+  return true;
 }
 
 void SceneManager::Build(PendingLoad& load) {

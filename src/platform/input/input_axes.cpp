@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "platform/core/content/asset_library.h"
+#include "platform/core/content/data_file.h"
+
 namespace engine {
 namespace {
 
@@ -13,82 +16,66 @@ std::optional<GamepadAxis> ParseGamepadAxis(const std::string& name) {
   return std::nullopt;
 }
 
-std::optional<KeyCode> ParseKey(const Json& value) {
-  if (!value.is_string()) return std::nullopt;
+KeyCode ReadKey(const Json& value, const FieldContext& context) {
+  if (!value.is_string()) context.Fail("expected a key name such as \"left\"");
   const auto target = ParseKeyName(value.get<std::string>());
-  if (!target || target->kind != KeyNameTarget::Kind::Key) return std::nullopt;
+  if (!target || target->kind != KeyNameTarget::Kind::Key) context.Fail("unknown key \"" + value.get<std::string>() + "\"");
   return target->key;
 }
 
-bool ReadNumber(const Json& entry, const char* key, float& out) {
-  const auto found = entry.find(key);
-  if (found == entry.end()) return true;
-  if (!found->is_number()) return false;
-  out = found->get<float>();
-  return true;
+RecordFields<AxisDefinition>::FieldCompiler KeyField(KeyCode AxisDefinition::*member) {
+  return [member](const Json& value, const FieldContext& context) -> Apply<AxisDefinition> {
+    const KeyCode key = ReadKey(value, context);
+    return [member, key](AxisDefinition& axis, InstanceContext&) { axis.*member = key; };
+  };
 }
 
-std::optional<AxisDefinition> ParseOne(const Json& entry, std::string& problem) {
-  AxisDefinition axis;
-  if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) {
-    problem = "every axis needs a \"name\"";
-    return std::nullopt;
-  }
-  axis.name = entry["name"].get<std::string>();
-  const std::string where = "axis \"" + axis.name + "\": ";
-  if (entry.contains("axis")) {
-    const Json& name = entry["axis"];
-    axis.gamepadAxis = name.is_string() ? ParseGamepadAxis(name.get<std::string>()) : std::nullopt;
-    if (!axis.gamepadAxis) {
-      problem = where + "unknown gamepad axis";
-      return std::nullopt;
-    }
-    const Json pad = entry.value("gamepad", Json(0));
-    if (!pad.is_number_integer() || pad.get<int>() < 0 || pad.get<int>() > kMaxGamepads) {
-      problem = where + "\"gamepad\" is 0 (any) or 1 to 4";
-      return std::nullopt;
-    }
-    axis.gamepad = pad.get<int>();
-    axis.invert = entry.value("invert", false);
-  } else {
-    const auto negative = entry.contains("negative") ? ParseKey(entry["negative"]) : std::optional(KeyCode::None);
-    const auto positive = entry.contains("positive") ? ParseKey(entry["positive"]) : std::optional(KeyCode::None);
-    if (!negative || !positive || (*negative == KeyCode::None && *positive == KeyCode::None)) {
-      problem = where + "needs known \"negative\"/\"positive\" keys or a gamepad \"axis\"";
-      return std::nullopt;
-    }
-    axis.negativeKey = *negative;
-    axis.positiveKey = *positive;
-    axis.snap = entry.value("snap", true);
-  }
-  if (!ReadNumber(entry, "sensitivity", axis.sensitivity) || !ReadNumber(entry, "gravity", axis.gravity) ||
-      !ReadNumber(entry, "dead", axis.deadZone)) {
-    problem = where + "\"sensitivity\", \"gravity\" and \"dead\" are numbers";
-    return std::nullopt;
-  }
-  return axis;
+Apply<AxisDefinition> CompileGamepadAxis(const Json& value, const FieldContext& context) {
+  const auto axis = value.is_string() ? ParseGamepadAxis(value.get<std::string>()) : std::nullopt;
+  if (!axis) context.Fail("unknown gamepad axis " + value.dump());
+  return [axis](AxisDefinition& definition, InstanceContext&) { definition.gamepadAxis = axis; };
+}
+
+void CheckAxis(const AxisDefinition& axis, const FieldContext& context) {
+  const bool keys = axis.negativeKey != KeyCode::None || axis.positiveKey != KeyCode::None;
+  if (axis.gamepadAxis && keys) context.Fail("an axis reads either keys or a gamepad \"axis\", not both");
+  if (!axis.gamepadAxis && !keys) context.Fail("needs \"negative\"/\"positive\" keys or a gamepad \"axis\"");
+  if (axis.gamepad < 0 || axis.gamepad > kMaxGamepads) context.Nested("gamepad").Fail("expected 0 (any pad) or 1 to 4");
+}
+
+DataFormat<AxisDefinition> Format() {
+  DataFormat<AxisDefinition> format;
+  format.listKey = "axes";
+  format.labelKey = "name";
+  format.required = {"name"};
+  format.fields.Add("name", &AxisDefinition::name)
+      .AddCompiled("negative", KeyField(&AxisDefinition::negativeKey))
+      .AddCompiled("positive", KeyField(&AxisDefinition::positiveKey))
+      .Add("sensitivity", &AxisDefinition::sensitivity)
+      .Add("gravity", &AxisDefinition::gravity)
+      .Add("snap", &AxisDefinition::snap)
+      .AddCompiled("axis", CompileGamepadAxis)
+      .Add("gamepad", &AxisDefinition::gamepad)
+      .Add("dead", &AxisDefinition::deadZone)
+      .Add("invert", &AxisDefinition::invert);
+  format.check = CheckAxis;
+  return format;
 }
 
 }  // namespace
 
-std::optional<std::vector<AxisDefinition>> ParseAxisDefinitions(const Json& document, std::string* error) {
-  std::string problem;
-  std::vector<AxisDefinition> axes;
-  const auto list = document.is_object() ? document.find("axes") : document.end();
-  if (!document.is_object() || list == document.end() || !list->is_array()) {
-    problem = "expected {\"axes\": [...]}";
-  } else {
-    for (const Json& entry : *list) {
-      auto axis = ParseOne(entry, problem);
-      if (!axis) break;
-      axes.push_back(std::move(*axis));
-    }
-  }
-  if (!problem.empty()) {
-    if (error) *error = problem;
-    return std::nullopt;
-  }
-  return axes;
+Result<std::vector<AxisDefinition>> ParseAxisDefinitions(const Json& document, const std::string& file) {
+  Result<EntryList<AxisDefinition>> list = CompileListFile(document, DataFileContext(file), Format());
+  if (!list) return list.error();
+  // A half-read set would steer oddly: one bad entry refuses them all.
+  if (!list->refused.empty()) return list->refused.front();
+  return std::move(list->entries);
+}
+
+Result<std::vector<AxisDefinition>> LoadAxisDefinitions(AssetLibrary& assets) {
+  const Result<Json> document = assets.ReadJson(kAxesFile);
+  if (!document) return document.error();
+  return ParseAxisDefinitions(*document, kAxesFile);
 }
 
 float ApplyDeadZone(float value, float deadZone) {

@@ -4,10 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/result.h"
 #include "platform/input/input_state.h"
 #include "platform/storage/json.h"
 
 namespace engine {
+
+class AssetLibrary;
+
+inline constexpr const char* kAxesFile = "input/axes.json";
 
 // One source of a named axis. Several definitions may share a name; the axis then reads the
 // source that is furthest from rest.
@@ -28,9 +33,11 @@ struct AxisDefinition {
 };
 
 // Reads {"axes": [{"name": …, "negative": "left", "positive": "right"} or
-// {"name": …, "gamepad": 0, "axis": "LeftX"}, …]}. Fills `error` and returns nothing on a bad
-// document.
-std::optional<std::vector<AxisDefinition>> ParseAxisDefinitions(const Json& document, std::string* error);
+// {"name": …, "gamepad": 0, "axis": "LeftX"}, …]} the way the content loader reads its data
+// files. One bad entry refuses the whole list; the error names the file, the axis and the field.
+Result<std::vector<AxisDefinition>> ParseAxisDefinitions(const Json& document, const std::string& file = kAxesFile);
+// The axes of the content folder's input/axes.json.
+Result<std::vector<AxisDefinition>> LoadAxisDefinitions(AssetLibrary& assets);
 
 // A stick value with the dead zone cut out and the rest stretched back to −1 … 1.
 float ApplyDeadZone(float value, float deadZone);

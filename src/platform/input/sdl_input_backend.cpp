@@ -65,15 +65,12 @@ void HandleKey(const SDL_KeyboardEvent& key, InputState& state) {
 
 }  // namespace
 
-std::unique_ptr<SdlInputBackend> SdlInputBackend::Create(std::string* error) {
+Result<std::unique_ptr<SdlInputBackend>> SdlInputBackend::Create() {
   // The accelerometer is read as a sensor, not as a pretend joystick taking a pad number.
   SDL_SetHint(SDL_HINT_ACCELEROMETER_AS_JOYSTICK, "0");
   // Touches are read as touches; the mouse pointer does not pretend to be a finger.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_InitSubSystem(kSubsystems) != 0) {
-    if (error) *error = std::string("SDL input could not start: ") + SDL_GetError();
-    return nullptr;
-  }
+  if (SDL_InitSubSystem(kSubsystems) != 0) return Error(std::string("SDL input could not start: ") + SDL_GetError());
   std::unique_ptr<SdlInputBackend> backend(new SdlInputBackend());
   // Pads already plugged in are announced as added too; opening them here as well makes
   // them usable from the first frame, and the announcement then finds them open.

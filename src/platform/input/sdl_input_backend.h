@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/input/input_state.h"
+#include "platform/base/result.h"
 
 union SDL_Event;
 struct _SDL_GameController;
@@ -26,8 +27,8 @@ class SdlInputBackend final : public InputBackend {
  public:
   using EventListener = std::function<void(const SDL_Event&)>;
 
-  // Null, with `error` set, when SDL's event and controller parts cannot start.
-  static std::unique_ptr<SdlInputBackend> Create(std::string* error = nullptr);
+  // Fails when SDL's event and controller parts cannot start.
+  static Result<std::unique_ptr<SdlInputBackend>> Create();
   ~SdlInputBackend() override;
   SdlInputBackend(const SdlInputBackend&) = delete;
   SdlInputBackend& operator=(const SdlInputBackend&) = delete;

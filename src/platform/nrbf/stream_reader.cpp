@@ -45,15 +45,15 @@ class StreamReader {
     referents_.reserve(8);
   }
 
-  ReadResult Read() {
+  Result<Stream> Read() {
     ReadHeader();
     ReadTopLevelRecords();
     ResolveReferences();
     CheckLibraries();
     FindRoot();
-    if (!error_.empty()) return {std::nullopt, std::move(error_)};
+    if (!error_.empty()) return Error(std::move(error_));
     stream_.size_ = pos_;
-    return {std::move(stream_), {}};
+    return std::move(stream_);
   }
 
  private:
@@ -433,7 +433,7 @@ class StreamReader {
   Stream stream_;
 };
 
-ReadResult ReadStream(std::span<const uint8_t> bytes, std::span<const PreparedClass* const> known) {
+Result<Stream> ReadStream(std::span<const uint8_t> bytes, std::span<const PreparedClass* const> known) {
   return StreamReader(bytes, known).Read();
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/result.h"
 #include "platform/nrbf/nrbf_types.h"
 #include "platform/nrbf/prepared_class.h"
 
@@ -138,12 +139,6 @@ inline size_t ObjectView::FindMember(std::string_view name, size_t hint) const {
   return kNoMember;
 }
 
-// Either a stream or the reason the bytes are not one.
-struct ReadResult {
-  std::optional<Stream> stream;
-  std::string error;
-};
-
 // Reads one stream from the front of `bytes`; whatever follows its MessageEnd is ignored.
 // Refuses, with a reason that names the byte offset, anything malformed or truncated, any
 // record kind outside header, BinaryLibrary, ClassWithMembersAndTypes, ClassWithId,
@@ -154,6 +149,6 @@ struct ReadResult {
 // A class record whose metadata is byte for byte that of one of the `known` classes takes
 // that class's member list as it is (the classes must outlive the stream); any other is
 // read in full.
-ReadResult ReadStream(std::span<const uint8_t> bytes, std::span<const PreparedClass* const> known = {});
+Result<Stream> ReadStream(std::span<const uint8_t> bytes, std::span<const PreparedClass* const> known = {});
 
 }  // namespace engine::nrbf

@@ -78,7 +78,7 @@ std::vector<uint32_t> DecodeUtf8(std::string_view text) {
   return out;
 }
 
-std::string FindFontFile(FontStyle style, std::string* error) {
+Result<std::string> FindFontFile(FontStyle style) {
   std::vector<std::string> candidates;
   const char* bold_override = std::getenv("ROTORBRAWL_FONT_BOLD");
   const char* override_path = std::getenv("ROTORBRAWL_FONT");
@@ -89,13 +89,10 @@ std::string FindFontFile(FontStyle style, std::string* error) {
     if (FileExists(path)) return path;
     if (&path != &candidates.back()) Log::Warning("Font override " + path + " cannot be read; trying the next font");
   }
-  if (error) {
-    std::string looked;
-    for (const std::string& path : candidates) looked += (looked.empty() ? "" : ", ") + path;
-    *error = "No font file found (looked for " + looked +
-             "); install the Debian package fonts-dejavu-core or set ROTORBRAWL_FONT to a TrueType file";
-  }
-  return {};
+  std::string looked;
+  for (const std::string& path : candidates) looked += (looked.empty() ? "" : ", ") + path;
+  return Error("No font file found (looked for " + looked +
+               "); install the Debian package fonts-dejavu-core or set ROTORBRAWL_FONT to a TrueType file");
 }
 
 struct Font::Face {
@@ -113,26 +110,21 @@ struct Font::Face {
 Font::Font(std::string path, std::unique_ptr<Face> face) : path_(std::move(path)), face_(std::move(face)) {}
 Font::~Font() = default;
 
-std::unique_ptr<Font> Font::LoadFile(const std::string& path, std::string* error) {
+Result<std::unique_ptr<Font>> Font::LoadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "Cannot open font file " + path;
-    return nullptr;
-  }
+  if (!in) return Error("Cannot open font file " + path);
   auto face = std::make_unique<Face>();
   face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   const int offset = face->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
-    if (error) *error = "Not a TrueType font: " + path;
-    return nullptr;
-  }
+  if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) return Error("Not a TrueType font: " + path);
   stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->line_gap);
   return std::unique_ptr<Font>(new Font(path, std::move(face)));
 }
 
-std::unique_ptr<Font> Font::LoadDefault(FontStyle style, std::string* error) {
-  const std::string path = FindFontFile(style, error);
-  return path.empty() ? nullptr : LoadFile(path, error);
+Result<std::unique_ptr<Font>> Font::LoadDefault(FontStyle style) {
+  const Result<std::string> path = FindFontFile(style);
+  if (!path) return path.error();
+  return LoadFile(*path);
 }
 
 float Font::Ascent(float size) const { return static_cast<float>(face_->ascent) * face_->Scale(size); }
@@ -199,11 +191,12 @@ const AtlasGlyph* GlyphAtlas::Find(uint32_t codepoint) const {
   return it == glyphs.end() ? nullptr : &it->second;
 }
 
-std::unique_ptr<FontSet> FontSet::LoadDefault(std::string* error) {
+Result<std::unique_ptr<FontSet>> FontSet::LoadDefault() {
+  auto regular = Font::LoadDefault(FontStyle::Regular);
+  if (!regular) return regular.error();
   auto set = std::make_unique<FontSet>();
-  set->regular = Font::LoadDefault(FontStyle::Regular, error);
-  if (!set->regular) return nullptr;
-  set->bold = Font::LoadDefault(FontStyle::Bold, nullptr);
+  set->regular = std::move(*regular);
+  set->bold = std::move(Font::LoadDefault(FontStyle::Bold)).value_or(nullptr);
   return set;
 }
 

@@ -7,14 +7,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/result.h"
+
 namespace engine {
 
 enum class FontStyle : uint8_t { Regular, Bold };
 
 // Where the game's font lives: $ROTORBRAWL_FONT (and $ROTORBRAWL_FONT_BOLD for bold, falling back
-// to $ROTORBRAWL_FONT), else DejaVu Sans from Debian's fonts-dejavu-core. Empty when none exists;
-// `error` then says where it looked and what to install.
-std::string FindFontFile(FontStyle style, std::string* error = nullptr);
+// to $ROTORBRAWL_FONT), else DejaVu Sans from Debian's fonts-dejavu-core. When none exists the
+// error says where it looked and what to install.
+Result<std::string> FindFontFile(FontStyle style);
 
 // One glyph of a laid-out line: pen position and advance in the size's units.
 struct GlyphPlacement {
@@ -45,8 +47,8 @@ struct GlyphAtlas {
 // from the lowest descender to the highest ascender, in whatever unit the caller draws in.
 class Font {
  public:
-  static std::unique_ptr<Font> LoadFile(const std::string& path, std::string* error = nullptr);
-  static std::unique_ptr<Font> LoadDefault(FontStyle style, std::string* error = nullptr);
+  static Result<std::unique_ptr<Font>> LoadFile(const std::string& path);
+  static Result<std::unique_ptr<Font>> LoadDefault(FontStyle style);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -72,7 +74,7 @@ struct FontSet {
   std::unique_ptr<Font> bold;
 
   // Needs the regular face; bold falls back to regular when only that is found.
-  static std::unique_ptr<FontSet> LoadDefault(std::string* error = nullptr);
+  static Result<std::unique_ptr<FontSet>> LoadDefault();
   const Font& Get(bool want_bold) const { return want_bold && bold ? *bold : *regular; }
 };
 

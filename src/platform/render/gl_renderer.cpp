@@ -33,20 +33,23 @@ struct GlRenderer::State {
   int DrawScreenCanvases(const RenderFrame& frame, const std::vector<GlCameraSetup>& cameras, int width, int height);
 };
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(SdlWindow& window, std::string* error) {
+Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(SdlWindow& window) {
   auto state = std::make_unique<State>(window);
-  if (!state->gl.Load([&window](const char* name) { return window.GetProcAddress(name); }, error)) return nullptr;
-  std::string font_error;
-  state->fonts = FontSet::LoadDefault(&font_error);
-  if (!state->fonts) Log::Error("Text will not be drawn: " + font_error);
+  if (auto loaded = state->gl.Load([&window](const char* name) { return window.GetProcAddress(name); }); !loaded) {
+    return loaded.error();
+  }
+  if (auto fonts = FontSet::LoadDefault()) {
+    state->fonts = std::move(*fonts);
+  } else {
+    Log::Error("Text will not be drawn: " + fonts.error().message());
+  }
   state->targets = std::make_unique<GlTargets>(state->gl);
   state->scene = std::make_unique<GlScenePass>(state->gl);
   state->particles = std::make_unique<GlParticlePass>(state->gl);
   state->ui = std::make_unique<GlUiPass>(state->gl, state->fonts.get());
   state->post = std::make_unique<GlPostPass>(state->gl);
-  if (!state->scene->Init(error) || !state->particles->Init(error) || !state->ui->Init(error) ||
-      !state->post->Init(error)) {
-    return nullptr;
+  for (const Result<void>& ready : {state->scene->Init(), state->particles->Init(), state->ui->Init(), state->post->Init()}) {
+    if (!ready) return ready.error();
   }
   state->gl.GetIntegerv(GL_MAX_SAMPLES, &state->max_samples);
   return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(state)));

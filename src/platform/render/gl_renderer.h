@@ -5,6 +5,7 @@
 
 #include "platform/render/font.h"
 #include "platform/render/renderer.h"
+#include "platform/base/result.h"
 
 namespace engine {
 
@@ -15,9 +16,9 @@ class SdlWindow;
 // and tone mapping into the final picture, and the screen canvases on top.
 class GlRenderer final : public Renderer {
  public:
-  // Null, with `error` set, when the window's context lacks what the renderer needs. Text is
-  // left out (with an error logged once) when no font can be found.
-  static std::unique_ptr<GlRenderer> Create(SdlWindow& window, std::string* error = nullptr);
+  // Fails when the window's context lacks what the renderer needs. Text is left out (with an
+  // error logged once) when no font can be found.
+  static Result<std::unique_ptr<GlRenderer>> Create(SdlWindow& window);
   ~GlRenderer() override;
 
   void Render(const RenderFrame& frame) override;

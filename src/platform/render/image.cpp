@@ -6,16 +6,12 @@
 
 namespace engine {
 
-bool WritePng(const std::string& path, const Image& image, std::string* error) {
-  if (!image.IsValid()) {
-    if (error) *error = "No picture to write to " + path;
-    return false;
-  }
+Result<void> WritePng(const std::string& path, const Image& image) {
+  if (!image.IsValid()) return Error("No picture to write to " + path);
   if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-    if (error) *error = "Cannot write PNG file " + path;
-    return false;
+    return Error("Cannot write PNG file " + path);
   }
-  return true;
+  return {};
 }
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/base/result.h"
 
 namespace engine {
 
@@ -20,10 +21,9 @@ struct Image {
   }
 };
 
-// Writes the picture as a PNG; false with `error` set when the picture is invalid or the file
-// cannot be written.
-bool WritePng(const std::string& path, const Image& image, std::string* error = nullptr);
-// Reads a PNG file as RGBA8; nothing, with `error` set, when the file is missing or not a PNG.
-std::optional<Image> ReadPng(const std::string& path, std::string* error = nullptr);
+// Writes the picture as a PNG; fails when the picture is invalid or the file cannot be written.
+Result<void> WritePng(const std::string& path, const Image& image);
+// Reads a PNG file as RGBA8; fails when the file is missing or not a PNG.
+Result<Image> ReadPng(const std::string& path);
 
 }  // namespace engine

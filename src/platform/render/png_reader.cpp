@@ -7,13 +7,10 @@
 
 namespace engine {
 
-std::optional<Image> ReadPng(const std::string& path, std::string* error) {
+Result<Image> ReadPng(const std::string& path) {
   int width = 0, height = 0, channels = 0;
   stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-  if (!pixels) {
-    if (error) *error = "Cannot read PNG file " + path + ": " + stbi_failure_reason();
-    return std::nullopt;
-  }
+  if (!pixels) return Error("Cannot read PNG file " + path + ": " + stbi_failure_reason());
   Image image;
   image.width = width;
   image.height = height;

@@ -5,9 +5,8 @@
 namespace engine {
 
 bool Renderer::SaveScreenshot(const std::string& path) {
-  std::string error;
-  if (!WritePng(path, ReadPixels(), &error)) {
-    Log::Error("Screenshot not saved: " + error);
+  if (const Result<void> written = WritePng(path, ReadPixels()); !written) {
+    Log::Error("Screenshot not saved: " + written.error().message());
     return false;
   }
   Log::Info("Screenshot saved to " + path);

@@ -28,11 +28,8 @@ void RequestCoreContext() {
 
 }  // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options, std::string* error) {
-  const auto fail = [error](const std::string& what) {
-    if (error) *error = what + ": " + SDL_GetError();
-    return nullptr;
-  };
+Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const WindowOptions& options) {
+  const auto fail = [](const std::string& what) { return Error(what + ": " + SDL_GetError()); };
   SetPlatformHints();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video could not start");
   std::unique_ptr<SdlWindow> window(new SdlWindow());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/render/window.h"
+#include "platform/base/result.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -14,8 +15,8 @@ namespace engine {
 // and the program keeps running when the window loses focus.
 class SdlWindow final : public Window {
  public:
-  // Null, with `error` set, when SDL or GL cannot give a window with a GL 3.3 core context.
-  static std::unique_ptr<SdlWindow> Create(const WindowOptions& options, std::string* error = nullptr);
+  // Fails when SDL or GL cannot give a window with a GL 3.3 core context.
+  static Result<std::unique_ptr<SdlWindow>> Create(const WindowOptions& options);
   ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;

@@ -10,8 +10,8 @@
 namespace engine {
 namespace {
 
-std::string Describe(std::string_view action, const std::filesystem::path& path, int error) {
-  return std::string(action) + " " + path.string() + ": " + std::strerror(error);
+Error Describe(std::string_view action, const std::filesystem::path& path, int error) {
+  return Error(std::string(action) + " " + path.string() + ": " + std::strerror(error));
 }
 
 // A staging file that removes itself again unless it was renamed into place.
@@ -30,7 +30,7 @@ class StagedFile {
 
   int openError() const { return openError_; }
 
-  std::optional<std::string> WriteAndSync(std::string_view contents) {
+  Result<void> WriteAndSync(std::string_view contents) {
     std::size_t written = 0;
     while (written < contents.size()) {
       const ssize_t result = ::write(descriptor_, contents.data() + written, contents.size() - written);
@@ -40,13 +40,13 @@ class StagedFile {
     }
     if (::fsync(descriptor_) != 0) return Describe("cannot flush", path_, errno);
     if (CloseDescriptor() != 0) return Describe("cannot close", path_, errno);
-    return std::nullopt;
+    return {};
   }
 
-  std::optional<std::string> RenameTo(const std::filesystem::path& target) {
+  Result<void> RenameTo(const std::filesystem::path& target) {
     if (::rename(path_.c_str(), target.c_str()) != 0) return Describe("cannot replace", target, errno);
     committed_ = true;
-    return std::nullopt;
+    return {};
   }
 
  private:
@@ -80,38 +80,37 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) {
   return staged;
 }
 
-std::optional<std::string> WriteFileAtomically(const std::filesystem::path& target, std::string_view contents) {
+Result<void> WriteFileAtomically(const std::filesystem::path& target, std::string_view contents) {
   StagedFile staged(TemporaryPathFor(target));
   if (staged.openError() != 0) return Describe("cannot create", TemporaryPathFor(target), staged.openError());
-  if (auto error = staged.WriteAndSync(contents)) return error;
-  if (auto error = staged.RenameTo(target)) return error;
+  if (auto written = staged.WriteAndSync(contents); !written) return written;
+  if (auto renamed = staged.RenameTo(target); !renamed) return renamed;
   SyncDirectory(target.parent_path());
-  return std::nullopt;
+  return {};
 }
 
-FileReadResult ReadWholeFile(const std::filesystem::path& path) {
-  FileReadResult result;
+Result<std::optional<std::string>> ReadWholeFile(const std::filesystem::path& path) {
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
     // A path through a plain file holds nothing either, like a missing one.
-    result.exists = errno != ENOENT && errno != ENOTDIR;
-    if (result.exists) result.error = Describe("cannot open", path, errno);
-    return result;
+    if (errno == ENOENT || errno == ENOTDIR) return std::optional<std::string>();
+    return Describe("cannot open", path, errno);
   }
-  result.exists = true;
+  std::string contents;
   char buffer[8192];
   while (true) {
     const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) {
-      result.error = Describe("cannot read", path, errno);
-      break;
+      const Error error = Describe("cannot read", path, errno);
+      ::close(descriptor);
+      return error;
     }
     if (count == 0) break;
-    result.contents.append(buffer, static_cast<std::size_t>(count));
+    contents.append(buffer, static_cast<std::size_t>(count));
   }
   ::close(descriptor);
-  return result;
+  return std::optional<std::string>(std::move(contents));
 }
 
 }  // namespace engine

@@ -4,15 +4,12 @@
 
 namespace engine {
 
-std::optional<Json> ParseJson(std::string_view text, std::string* error) {
+Result<Json> ParseJson(std::string_view text) {
   try {
     return Json::parse(text.begin(), text.end());
-  } catch (const Json::exception& failure) {
-    if (error != nullptr) *error = failure.what();
   } catch (const std::exception& failure) {
-    if (error != nullptr) *error = failure.what();
+    return Error(failure.what());
   }
-  return std::nullopt;
 }
 
 std::string WriteJson(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }

@@ -2,18 +2,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/base/result.h"
 
 namespace engine {
 
 // The platform's JSON value. Game code builds and reads it through this name only.
 using Json = nlohmann::json;
 
-// Parses one JSON document. On failure returns nothing and, when `error` is given, puts a
-// readable reason (with the byte position) into it. Never throws.
-std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr);
+// Parses one JSON document; a failure's reason names the byte position. Never throws.
+Result<Json> ParseJson(std::string_view text);
 
 // Compact text of `value`. Never throws: bytes of a string that are not UTF-8 come out as
 // U+FFFD.

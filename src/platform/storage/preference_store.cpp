@@ -110,7 +110,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path directory, Clock clock)
   Load();
 }
 
-PreferenceStore::~PreferenceStore() { Flush(); }
+PreferenceStore::~PreferenceStore() { static_cast<void>(Flush()); }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
   const auto found = values_.find(key);
@@ -180,37 +180,35 @@ void PreferenceStore::Tick() {
   if (!dirty_ || writesBlocked_) return;
   const auto now = clock_();
   if (lastAttempt_ && now - *lastAttempt_ < kWriteInterval) return;
-  Write();
+  static_cast<void>(Write());
 }
 
-bool PreferenceStore::Flush() {
-  if (!dirty_) return true;
-  if (writesBlocked_) return false;
+Result<void> PreferenceStore::Flush() {
+  if (!dirty_) return {};
+  if (writesBlocked_) return Error("settings are not saved this session: " + file_.string() + " could not be moved aside");
   return Write();
 }
 
-bool PreferenceStore::Write() {
+Result<void> PreferenceStore::Write() {
   lastAttempt_ = clock_();
   std::error_code directoryError;
   std::filesystem::create_directories(directory_, directoryError);
-  std::optional<std::string> error;
-  if (directoryError) {
-    error = "cannot create directory " + directory_.string() + ": " + directoryError.message();
-  } else {
-    error = WriteFileAtomically(file_, Encode());
-  }
-  if (error) {
-    if (*error != lastWriteError_) {
-      Log::Error("Cannot save preferences to " + file_.string() + " (" + *error +
+  const Result<void> written =
+      directoryError ? Error("cannot create directory " + directory_.string() + ": " + directoryError.message())
+                     : WriteFileAtomically(file_, Encode());
+  if (!written) {
+    const std::string& error = written.error().message();
+    if (error != lastWriteError_) {
+      Log::Error("Cannot save preferences to " + file_.string() + " (" + error +
                  "); keeping them in memory and trying again");
-      lastWriteError_ = *error;
+      lastWriteError_ = error;
     }
-    return false;
+    return written.error();
   }
   if (!lastWriteError_.empty()) Log::Info("Preferences saved to " + file_.string() + " again");
   lastWriteError_.clear();
   dirty_ = false;
-  return true;
+  return {};
 }
 
 std::string PreferenceStore::Encode() const {
@@ -228,16 +226,15 @@ std::string PreferenceStore::Encode() const {
 }
 
 void PreferenceStore::Load() {
-  const FileReadResult read = ReadWholeFile(file_);
-  if (!read.exists) return;
-  if (read.error) {
-    SetAside("cannot be read (" + *read.error + ")", false);
+  const Result<std::optional<std::string>> read = ReadWholeFile(file_);
+  if (!read) {
+    SetAside("cannot be read (" + read.error().message() + ")", false);
     return;
   }
-  std::string parseError;
-  const std::optional<Json> document = ParseJson(read.contents, &parseError);
+  if (!read->has_value()) return;
+  const Result<Json> document = ParseJson(**read);
   if (!document) {
-    SetAside("is not valid JSON (" + parseError + ")", false);
+    SetAside("is not valid JSON (" + document.error().message() + ")", false);
     return;
   }
   if (!document->is_object()) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/base/result.h"
+
 namespace engine {
 
 // The key-value store for the player's settings. Each key holds one float, int or string; a
@@ -48,8 +50,9 @@ class PreferenceStore {
   // Called every frame: writes when something changed and the last attempt is at least
   // kWriteInterval old.
   void Tick();
-  // Writes now if something changed. True when the file holds every value.
-  bool Flush();
+  // Writes now if something changed; fails unless the file holds every value. A failure to
+  // write is also logged, once for each new reason.
+  Result<void> Flush();
 
   bool dirty() const { return dirty_; }
   // Empty for a memory-only store.
@@ -59,7 +62,7 @@ class PreferenceStore {
   void Load();
   void SetAside(std::string_view problem, bool keptSomeValues);
   void Store(std::string_view key, Value value);
-  bool Write();
+  Result<void> Write();
   std::string Encode() const;
 
   std::filesystem::path directory_;

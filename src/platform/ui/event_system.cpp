@@ -28,6 +28,10 @@ EventSystem* EventSystem::Current(Engine& engine) {
   return engine.FindObjectOfType<EventSystem>();
 }
 
+void EventSystem::Select(Engine& engine, Selectable* control) {
+  if (EventSystem* events = Current(engine)) events->SetSelectedGameObject(control ? &control->gameObject() : nullptr);
+}
+
 Selectable* EventSystem::currentSelectable() const {
   GameObject* object = selected_.get();
   return object ? object->GetComponent<Selectable>() : nullptr;

@@ -39,6 +39,9 @@ class EventSystem : public Component {
   float moveThreshold = 0.5f;
 
   static EventSystem* Current(Engine& engine);
+  // Makes `control` (nullptr: nothing) the current event system's selection; without an event
+  // system nothing happens.
+  static void Select(Engine& engine, Selectable* control);
 
   GameObject* currentSelectedGameObject() const { return selected_.get(); }
   Selectable* currentSelectable() const;

@@ -161,12 +161,9 @@ std::string SpriteFileOf(const std::string& name) { return "sprites/" + name + "
 SpriteDescription LoadSpriteDescription(const AssetLibrary& assets, const std::string& name) {
   const std::string file = SpriteFileOf(name);
   if (!AssetLibrary::IsSafeRelativePath(name)) throw ContentError("refusing the sprite name \"" + name + "\"");
-  std::string error;
-  const auto text = assets.ReadText(file, &error);
-  if (!text) throw ContentError("sprite \"" + name + "\": " + error);
-  const Json document = Json::parse(*text, nullptr, false);
-  if (document.is_discarded()) throw ContentError(file + ": not valid JSON");
-  return ParseSpriteDescription(document, file);
+  const Result<Json> document = assets.ReadJson(file);
+  if (!document) throw ContentError(document.error().message());
+  return ParseSpriteDescription(*document, file);
 }
 
 }  // namespace engine

@@ -21,9 +21,12 @@ UiService::UiService(const AssetLibrary& assets) {
 UiService::~UiService() = default;
 
 void UiService::LoadFonts() {
-  std::string error;
-  fonts_ = FontSet::LoadDefault(&error);
-  if (!fonts_) Log::Error("UI text cannot be laid out: " + error);
+  auto fonts = FontSet::LoadDefault();
+  if (!fonts) {
+    Log::Error("UI text cannot be laid out: " + fonts.error().message());
+    return;
+  }
+  fonts_ = std::move(*fonts);
 }
 
 void UiService::RegisterCanvas(Canvas& canvas) {

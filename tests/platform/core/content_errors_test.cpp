@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/content/asset_library.h"
+#include "support/content_folder.h"
 #include "test_components.h"
 
 namespace engine::testing {
@@ -66,16 +67,13 @@ TEST(ContentErrors, MalformedFilesAreRefusedWithFileObjectAndField) {
   };
   Engine engine(FixtureOptions());
   RegisterTestComponents(engine.components());
-  engine.assets().LoadIndex();
+  ASSERT_TRUE(engine.assets().LoadIndex());
   for (const BadFile& bad : cases) {
     SCOPED_TRACE(bad.json);
     const Json document = Json::parse(bad.json);
-    try {
-      CompileBlueprint(document, "bad.json", BlueprintKind::Scene, engine.assets(), engine.components());
-      ADD_FAILURE() << "accepted";
-    } catch (const ContentError& error) {
-      EXPECT_THAT(error.what(), ::testing::HasSubstr(bad.message));
-    }
+    const auto compiled = CompileBlueprint(document, "bad.json", BlueprintKind::Scene, engine.assets(), engine.components());
+    ASSERT_FALSE(compiled) << "accepted";
+    EXPECT_THAT(compiled.error().message(), ::testing::HasSubstr(bad.message));
   }
 }
 
@@ -86,13 +84,44 @@ TEST(ContentErrors, ATemplateHoldsObjectsAndOnlyOneRootIsBuiltAtRunTime) {
   const auto compile = [&](const char* json) {
     return CompileBlueprint(Json::parse(json), "t.json", BlueprintKind::Template, engine.assets(), engine.components());
   };
-  EXPECT_THROW(compile(R"({"objects": []})"), ContentError);
-  EXPECT_EQ(compile(R"({"objects": [{"name": "A"}, {"name": "B"}]})")->roots().size(), 2u);
-  EXPECT_EQ(compile(R"({"objects": [{"template": "pair"}]})")->roots().size(), 2u);
+  EXPECT_FALSE(compile(R"({"objects": []})"));
+  EXPECT_EQ((*compile(R"({"objects": [{"name": "A"}, {"name": "B"}]})"))->roots().size(), 2u);
+  EXPECT_EQ((*compile(R"({"objects": [{"template": "pair"}]})"))->roots().size(), 2u);
   LogCapture log;
   EXPECT_FALSE(engine.assets().GetTemplate("pair"));
   EXPECT_TRUE(log.Contains("templates/pair.json: a template with several roots is placed only by a scene or template file"));
   EXPECT_TRUE(engine.assets().GetTemplate("crate"));
+}
+
+// A bad index file leaves its defaults; the error names every file that failed.
+TEST(ContentErrors, BrokenIndexFilesKeepTheDefaultsAndAreNamed) {
+  struct Broken {
+    const char* layers;
+    const char* scenes;
+    const char* message;
+  };
+  const Broken cases[] = {
+      {nullptr, "{", "scenes/scenes.json: not valid JSON ("},
+      {nullptr, R"({"scenes": [{"name": "A"}]})", "scenes/scenes.json: every scene needs a \"name\" and a \"file\""},
+      {nullptr, R"({"scenes": [{"name": "A", "file": "../a.json"}]})", "refusing the file name \"../a.json\""},
+      {R"({"layers": [1]})", R"({"scenes": []})", "layers.json: every layer name must be a text"},
+      {"[]", "[]", "layers.json: expected \"layers\": a list of at most 32 names; scenes/scenes.json: expected \"scenes\""},
+  };
+  for (const Broken& broken : cases) {
+    SCOPED_TRACE(broken.scenes);
+    testsupport::ContentFolder content;
+    if (broken.layers) content.Write("layers.json", broken.layers);
+    content.Write("scenes/scenes.json", broken.scenes);
+    const Result<void> index = content.assets().LoadIndex();
+    ASSERT_FALSE(index);
+    EXPECT_THAT(index.error().message(), ::testing::HasSubstr(broken.message));
+    EXPECT_TRUE(content.assets().sceneList().empty());
+    EXPECT_EQ(content.assets().LayerFromName("UI"), 5);
+  }
+  testsupport::ContentFolder empty;
+  const Result<void> missing = empty.assets().LoadIndex();
+  ASSERT_FALSE(missing);
+  EXPECT_THAT(missing.error().message(), ::testing::StartsWith("scenes/scenes.json: cannot read "));
 }
 
 TEST(ContentErrors, SafeRelativePaths) {

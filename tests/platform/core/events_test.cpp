@@ -15,11 +15,17 @@ class Events_ : public ::testing::Test {
   FixtureEngine fixture;
   Scene& scene = fixture.Load("Menu");
 
+  Result<std::shared_ptr<const Blueprint>> Compile(const char* json) {
+    return CompileBlueprint(Json::parse(json), "events.json", BlueprintKind::Scene, fixture.engine.assets(),
+                            fixture.engine.components());
+  }
+
   std::vector<GameObject*> Build(const char* json) {
-    auto blueprint = CompileBlueprint(Json::parse(json), "events.json", BlueprintKind::Scene, fixture.engine.assets(),
-                                      fixture.engine.components());
-    auto objects = BuildDormant(*blueprint, scene, nullptr).nodes;
-    for (int root : blueprint->roots()) scene.MakeLive(*objects[root]);
+    const auto blueprint = Compile(json);
+    EXPECT_TRUE(blueprint) << blueprint.error().message();
+    if (!blueprint) return {};
+    auto objects = BuildDormant(**blueprint, scene, nullptr).nodes;
+    for (int root : (*blueprint)->roots()) scene.MakeLive(*objects[root]);
     return objects;
   }
 };
@@ -57,12 +63,9 @@ TEST_F(Events_, BadListenersAreRefused) {
     SCOPED_TRACE(listener);
     const std::string json = std::string(R"({"objects": [{"id": "r", "name": "R", "components": [{"type": "Recorder"}]},
         {"name": "B", "components": [{"type": "Clicker", "onClick": [)") + listener + "]}]}]}";
-    try {
-      Build(json.c_str());
-      ADD_FAILURE() << "accepted";
-    } catch (const ContentError& error) {
-      EXPECT_THAT(error.what(), HasSubstr(message));
-    }
+    const auto compiled = Compile(json.c_str());
+    ASSERT_FALSE(compiled) << "accepted";
+    EXPECT_THAT(compiled.error().message(), HasSubstr(message));
   }
 }
 

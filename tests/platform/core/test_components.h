@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -106,7 +108,8 @@ struct FixtureEngine {
   FixtureEngine() {
     Events().clear();
     RegisterTestComponents(engine.components());
-    engine.assets().LoadIndex();
+    const Result<void> index = engine.assets().LoadIndex();
+    EXPECT_TRUE(index) << index.error().message();
   }
   Scene& Load(const std::string& name) {
     engine.scenes().LoadSceneNow(name);

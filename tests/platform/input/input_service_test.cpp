@@ -1,8 +1,8 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/core/content/asset_library.h"
+#include "platform/core/content/component_registry.h"
 #include "platform/input/input_service.h"
 #include "platform/input/scripted_input.h"
 
@@ -10,13 +10,11 @@ namespace engine {
 namespace {
 
 std::vector<AxisDefinition> GameAxes() {
-  std::ifstream in(std::string(ROTORBRAWL_ASSETS_DIR) + "/input/axes.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  auto axes = ParseAxisDefinitions(Json::parse(text.str()), &error);
-  EXPECT_TRUE(axes) << error;
-  return axes.value_or(std::vector<AxisDefinition>{});
+  ComponentRegistry registry;
+  AssetLibrary assets(ROTORBRAWL_ASSETS_DIR, registry);
+  auto axes = LoadAxisDefinitions(assets);
+  EXPECT_TRUE(axes) << axes.error().message();
+  return std::move(axes).value_or(std::vector<AxisDefinition>{});
 }
 
 class Input : public ::testing::Test {
@@ -131,14 +129,63 @@ TEST(DeadZone, StretchesTheRestBackToFullRange) {
   EXPECT_NEAR(ApplyDeadZone(0.6f, 0.2f), 0.5f, 1e-6f);
 }
 
-TEST(AxisDefinitions, RefuseBadEntries) {
-  for (const char* bad : {R"({"axes": [{"axis": "LeftX"}]})", R"({"axes": [{"name": "H", "axis": "Sideways"}]})",
-                          R"({"axes": [{"name": "H", "negative": "warp"}]})",
-                          R"({"axes": [{"name": "H", "axis": "LeftX", "gamepad": 7}]})", R"([])"}) {
-    std::string error;
-    EXPECT_FALSE(ParseAxisDefinitions(Json::parse(bad), &error)) << bad;
-    EXPECT_FALSE(error.empty());
+// One bad entry refuses the whole file, and the message names the file, the axis and the field.
+TEST(AxisDefinitions, BrokenFilesAreRefusedWithFileObjectAndField) {
+  struct Broken {
+    const char* json;
+    const char* message;
+  };
+  const Broken cases[] = {
+      {R"([])", "input/axes.json: expected a JSON object"},
+      {R"({"axes": {}})", "input/axes.json: expected \"axes\": a list of entries"},
+      {R"({"axes": [], "buttons": []})", "input/axes.json: unknown top-level key \"buttons\""},
+      {R"({"axes": [7]})", "input/axes.json: object \"(entry 1)\": expected an object with named fields"},
+      {R"({"axes": [{"axis": "LeftX"}]})", "input/axes.json: object \"(entry 1)\": field \"name\": missing"},
+      {R"({"axes": [{"name": "H", "axis": "Sideways"}]})",
+       "input/axes.json: object \"H\": field \"axis\": unknown gamepad axis \"Sideways\""},
+      {R"({"axes": [{"name": "H", "negative": "warp"}]})",
+       "input/axes.json: object \"H\": field \"negative\": unknown key \"warp\""},
+      {R"({"axes": [{"name": "H", "positive": "joystick button 2"}]})",
+       "input/axes.json: object \"H\": field \"positive\": unknown key \"joystick button 2\""},
+      {R"({"axes": [{"name": "H", "axis": "LeftX", "gamepad": 7}]})",
+       "input/axes.json: object \"H\": field \"gamepad\": expected 0 (any pad) or 1 to 4"},
+      {R"({"axes": [{"name": "H", "axis": "LeftX", "dead": "wide"}]})",
+       "input/axes.json: object \"H\": field \"dead\": expected a number"},
+      {R"({"axes": [{"name": "H", "negative": "left", "snap": 1}]})",
+       "input/axes.json: object \"H\": field \"snap\": expected true or false"},
+      {R"({"axes": [{"name": "H", "negative": "left", "speed": 2}]})",
+       "input/axes.json: object \"H\": field \"speed\": unknown field"},
+      {R"({"axes": [{"name": "H"}]})", "input/axes.json: object \"H\": needs \"negative\"/\"positive\" keys or a gamepad"},
+      {R"({"axes": [{"name": "H", "negative": "left"}, {"name": "V", "axis": "Up"}]})",
+       "input/axes.json: object \"V\": field \"axis\": unknown gamepad axis \"Up\""},
+  };
+  for (const Broken& broken : cases) {
+    SCOPED_TRACE(broken.json);
+    const auto axes = ParseAxisDefinitions(Json::parse(broken.json));
+    ASSERT_FALSE(axes);
+    EXPECT_THAT(axes.error().message(), ::testing::HasSubstr(broken.message));
   }
+}
+
+TEST(AxisDefinitions, KeysAndPadAxesReadTheirFields) {
+  const auto axes = ParseAxisDefinitions(Json::parse(R"({"axes": [
+      {"name": "H", "negative": "left", "positive": "d", "sensitivity": 5, "gravity": 2, "snap": false},
+      {"name": "H", "gamepad": 2, "axis": "RightY", "dead": 0.3, "invert": true}]})"));
+  ASSERT_TRUE(axes) << axes.error().message();
+  ASSERT_EQ(axes->size(), 2u);
+  const AxisDefinition& keys = (*axes)[0];
+  EXPECT_EQ(keys.negativeKey, KeyCode::LeftArrow);
+  EXPECT_EQ(keys.positiveKey, KeyCode::D);
+  EXPECT_FLOAT_EQ(keys.sensitivity, 5.0f);
+  EXPECT_FLOAT_EQ(keys.gravity, 2.0f);
+  EXPECT_FALSE(keys.snap);
+  EXPECT_FALSE(keys.gamepadAxis);
+  const AxisDefinition& pad = (*axes)[1];
+  EXPECT_EQ(pad.gamepadAxis, GamepadAxis::RightY);
+  EXPECT_EQ(pad.gamepad, 2);
+  EXPECT_FLOAT_EQ(pad.deadZone, 0.3f);
+  EXPECT_TRUE(pad.invert);
+  EXPECT_EQ(pad.negativeKey, KeyCode::None);
 }
 
 }  // namespace

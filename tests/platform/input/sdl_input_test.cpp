@@ -71,9 +71,9 @@ TEST(SdlInputMappingTest, LanguagesByLocale) {
 class SdlInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    backend_ = SdlInputBackend::Create(&error);
-    if (!backend_) GTEST_SKIP() << error;
+    auto backend = SdlInputBackend::Create();
+    if (!backend) GTEST_SKIP() << backend.error().message();
+    backend_ = std::move(*backend);
     backend_->SetEventListener([this](const SDL_Event& event) { heard_.push_back(event.type); });
     Poll();
   }

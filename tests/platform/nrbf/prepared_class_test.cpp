@@ -48,10 +48,10 @@ TEST(PreparedClass, ReaderRecognisesItAndFallsBackOtherwise) {
   const std::vector<uint8_t> bytes = WriteSample(nullptr, nullptr);
   const std::array<const PreparedClass*, 1> known{&sample};
 
-  const ReadResult recognised = ReadStream(bytes, known);
-  ASSERT_TRUE(recognised.stream) << recognised.error;
-  EXPECT_EQ(&recognised.stream->root().member(0), &sample.members()[0]);
-  EXPECT_EQ(recognised.stream->root().value(1).AsInt32(), 5);
+  const auto recognised = ReadStream(bytes, known);
+  ASSERT_TRUE(recognised) << recognised.error().message();
+  EXPECT_EQ(&recognised->root().member(0), &sample.members()[0]);
+  EXPECT_EQ(recognised->root().value(1).AsInt32(), 5);
 
   // Same class name, other members: read in full.
   constexpr std::array<MemberInfo, 3> other{{{"name", MemberType::OfString()},
@@ -59,10 +59,10 @@ TEST(PreparedClass, ReaderRecognisesItAndFallsBackOtherwise) {
                                             {"kind", MemberType::OfClass("Kind", 2)}}};
   const PreparedClass otherSample("Sample", 2, other);
   const std::array<const PreparedClass*, 1> otherKnown{&otherSample};
-  const ReadResult parsed = ReadStream(bytes, otherKnown);
-  ASSERT_TRUE(parsed.stream) << parsed.error;
-  EXPECT_EQ(parsed.stream->root().member(1).name, "count");
-  EXPECT_EQ(parsed.stream->root().value(1).AsInt32(), 5);
+  const auto parsed = ReadStream(bytes, otherKnown);
+  ASSERT_TRUE(parsed) << parsed.error().message();
+  EXPECT_EQ(parsed->root().member(1).name, "count");
+  EXPECT_EQ(parsed->root().value(1).AsInt32(), 5);
 }
 
 TEST(PreparedClass, AnInvalidOneIsNeitherWrittenNorRecognised) {

@@ -34,10 +34,10 @@ TEST(StreamReader, ReadsClassesPrimitivesStringsAndEnums) {
   std::vector<uint8_t> bytes = SampleStream();
   const size_t length = bytes.size();
   bytes.resize(1024, 0);  // what follows MessageEnd is ignored
-  const ReadResult read = ReadStream(bytes);
-  ASSERT_TRUE(read.stream) << read.error;
-  EXPECT_EQ(read.stream->size(), length);
-  const ObjectView root = read.stream->root();
+  const auto read = ReadStream(bytes);
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(read->size(), length);
+  const ObjectView root = read->root();
   EXPECT_EQ(root.id(), 1);
   EXPECT_EQ(root.className(), "Sample");
   EXPECT_EQ(root.libraryName(), kLibrary);
@@ -50,7 +50,7 @@ TEST(StreamReader, ReadsClassesPrimitivesStringsAndEnums) {
   EXPECT_TRUE(root.value(3).AsBoolean());
   EXPECT_EQ(root.member(4).type.className, "Kind");
   ASSERT_EQ(root.value(4).kind(), ValueKind::Object);
-  const ObjectView kind = read.stream->object(root.value(4).objectIndex());
+  const ObjectView kind = read->object(root.value(4).objectIndex());
   EXPECT_EQ(kind.className(), "Kind");
   EXPECT_EQ(kind.member(0).name, "value__");
   EXPECT_EQ(kind.value(0).AsInt32(), 5);
@@ -72,12 +72,12 @@ TEST(StreamReader, ReadsWhatTheWriterWrites) {
   writer.WriteEnum("Kind", 2, 1);
   writer.WriteEnum("Kind", 2, 2);  // ClassWithId
   ASSERT_TRUE(writer.Finish()) << writer.error();
-  const ReadResult read = ReadStream(buffer);
-  ASSERT_TRUE(read.stream) << read.error;
-  const ObjectView root = read.stream->root();
+  const auto read = ReadStream(buffer);
+  ASSERT_TRUE(read) << read.error().message();
+  const ObjectView root = read->root();
   EXPECT_EQ(root.value(1).kind(), ValueKind::String);
   EXPECT_EQ(root.value(1).text(), "same");
-  const ObjectView second = read.stream->object(root.value(3).objectIndex());
+  const ObjectView second = read->object(root.value(3).objectIndex());
   EXPECT_EQ(second.className(), "Kind");
   EXPECT_EQ(second.value(0).AsInt32(), 2);
 }
@@ -95,27 +95,27 @@ TEST(StreamReader, ResolvesReferencesNullsAndLateLibraries) {
       .Enum(-5, "Kind", 9, 3)
       .ObjectString(30, "later")
       .End();
-  const ReadResult read = ReadStream(b.bytes);
-  ASSERT_TRUE(read.stream) << read.error;
-  const ObjectView root = read.stream->root();
+  const auto read = ReadStream(b.bytes);
+  ASSERT_TRUE(read) << read.error().message();
+  const ObjectView root = read->root();
   EXPECT_EQ(root.value(0).text(), "first");
   EXPECT_EQ(root.value(1).text(), "first");
   EXPECT_EQ(root.value(2).text(), "later");
-  EXPECT_EQ(read.stream->object(root.value(3).objectIndex()).libraryName(), "Other");
+  EXPECT_EQ(read->object(root.value(3).objectIndex()).libraryName(), "Other");
 
   StreamBytes nulls;
   nulls.Header().Library(2, kLibrary).Byte(5).Int32(1).Text("N").Int32(1).Text("s").Byte(1).Int32(2).Null().End();
-  const ReadResult readNull = ReadStream(nulls.bytes);
-  ASSERT_TRUE(readNull.stream) << readNull.error;
-  EXPECT_EQ(readNull.stream->root().value(0).kind(), ValueKind::Null);
+  const auto readNull = ReadStream(nulls.bytes);
+  ASSERT_TRUE(readNull) << readNull.error().message();
+  EXPECT_EQ(readNull->root().value(0).kind(), ValueKind::Null);
 }
 
 TEST(StreamReader, EveryTruncationIsRefused) {
   const std::vector<uint8_t> bytes = SampleStream();
   for (size_t length = 0; length < bytes.size(); ++length) {
-    const ReadResult read = ReadStream(std::span(bytes).first(length));
-    EXPECT_FALSE(read.stream) << "prefix of " << length << " bytes";
-    EXPECT_FALSE(read.error.empty());
+    const auto read = ReadStream(std::span(bytes).first(length));
+    ASSERT_FALSE(read) << "prefix of " << length << " bytes";
+    EXPECT_FALSE(read.error().message().empty());
   }
 }
 
@@ -201,15 +201,16 @@ std::vector<Malformed> MalformedStreams() {
 
 TEST(StreamReader, RefusesMalformedStreams) {
   for (const Malformed& c : MalformedStreams()) {
-    const ReadResult read = ReadStream(c.bytes);
-    EXPECT_FALSE(read.stream) << c.what;
-    EXPECT_FALSE(read.error.empty()) << c.what;
+    const auto read = ReadStream(c.bytes);
+    ASSERT_FALSE(read) << c.what;
+    EXPECT_FALSE(read.error().message().empty()) << c.what;
   }
 }
 
 TEST(StreamReader, ErrorsNameTheOffset) {
-  const ReadResult read = ReadStream(StreamBytes().Header().Byte(99).bytes);
-  EXPECT_EQ(read.error, "byte 17: record type 99 is not expected here");
+  const auto read = ReadStream(StreamBytes().Header().Byte(99).bytes);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().message(), "byte 17: record type 99 is not expected here");
 }
 
 }  // namespace

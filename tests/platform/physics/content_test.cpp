@@ -4,6 +4,7 @@
 #include "physics_fixture.h"
 #include "platform/core/content/instantiate.h"
 #include "platform/log/log.h"
+#include "support/log_capture.h"
 
 namespace engine::testing {
 namespace {
@@ -65,16 +66,14 @@ TEST(PhysicsContent, ShapesFollowChangedFields) {
 
 TEST(PhysicsContent, UnusableSizesAreReported) {
   PhysicsFixture f;
-  std::vector<std::string> lines;
-  const auto previous = Log::SetSink([&lines](LogLevel, std::string_view line) { lines.emplace_back(line); });
+  testsupport::LogCapture log;
   GameObject& flat = f.Object("Flat", {0, 0, 0});
   f.Box(flat, {1, -1, 0});
   f.Body(flat).mass = -2;
   f.Steps(1);
-  Log::SetSink(previous);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_THAT(lines[0], ::testing::HasSubstr("\"Flat\""));
-  EXPECT_THAT(lines[1], ::testing::HasSubstr("mass"));
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_THAT(log.lines()[0].text, ::testing::HasSubstr("\"Flat\""));
+  EXPECT_THAT(log.lines()[1].text, ::testing::HasSubstr("mass"));
 }
 
 }  // namespace
@@ -89,8 +88,7 @@ TEST(PhysicsContent, NonNumbersFromGameCodeAreRefusedWithALogLine) {
   f.Sphere(ball);
   Rigidbody& body = f.Body(ball, false);
   f.Steps(1);
-  std::vector<std::string> lines;
-  const auto previous = Log::SetSink([&lines](LogLevel, std::string_view line) { lines.emplace_back(line); });
+  testsupport::LogCapture log;
   body.SetVelocity({NAN, 0, 0});
   f.Steps(1);
   EXPECT_EQ(body.velocity(), Vector3::Zero());
@@ -99,12 +97,11 @@ TEST(PhysicsContent, NonNumbersFromGameCodeAreRefusedWithALogLine) {
   ball.transform().SetPosition({0, 3, 0});
   body.SetVelocity({1, 0, 0});
   f.Steps(1);
-  Log::SetSink(previous);
   // The body and its collider each say so once.
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_THAT(lines[0], ::testing::HasSubstr("velocity"));
-  EXPECT_THAT(lines[1], ::testing::HasSubstr("placement"));
-  EXPECT_THAT(lines[2], ::testing::HasSubstr("placement"));
+  ASSERT_EQ(log.lines().size(), 3u);
+  EXPECT_THAT(log.lines()[0].text, ::testing::HasSubstr("velocity"));
+  EXPECT_THAT(log.lines()[1].text, ::testing::HasSubstr("placement"));
+  EXPECT_THAT(log.lines()[2].text, ::testing::HasSubstr("placement"));
   EXPECT_NEAR(body.position().x, 0.02f, 1e-5f);
   EXPECT_NEAR(body.position().y, 3, 1e-5f);
   RaycastHit hit;

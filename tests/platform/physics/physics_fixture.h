@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,7 +75,8 @@ struct PhysicsFixture {
 
   Scene& LoadEmptyScene() {
     RegisterPhysicsComponents(engine.components());
-    engine.assets().LoadIndex();
+    const Result<void> index = engine.assets().LoadIndex();
+    EXPECT_TRUE(index) << index.error().message();
     engine.scenes().LoadSceneNow("Empty");
     return *engine.scenes().activeScene();
   }

@@ -38,9 +38,9 @@ class FontTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ScopedEnv no_override("ROTORBRAWL_FONT", nullptr);
-    std::string error;
-    fonts_ = FontSet::LoadDefault(&error);
-    ASSERT_TRUE(fonts_) << error;
+    auto fonts = FontSet::LoadDefault();
+    ASSERT_TRUE(fonts) << fonts.error().message();
+    fonts_ = std::move(*fonts);
   }
   const Font& regular() const { return *fonts_->regular; }
   std::unique_ptr<FontSet> fonts_;
@@ -91,32 +91,33 @@ TEST(FontFileTest, OverrideVariablePicksTheFontAndBadFilesGiveClearErrors) {
   {
     ScopedEnv override_font("ROTORBRAWL_FONT", mono.c_str());
     ScopedEnv no_bold("ROTORBRAWL_FONT_BOLD", nullptr);
-    EXPECT_EQ(FindFontFile(FontStyle::Regular), mono);
-    EXPECT_EQ(FindFontFile(FontStyle::Bold), mono);
+    EXPECT_EQ(FindFontFile(FontStyle::Regular).value_or(""), mono);
+    EXPECT_EQ(FindFontFile(FontStyle::Bold).value_or(""), mono);
     const auto font = Font::LoadDefault(FontStyle::Regular);
     ASSERT_TRUE(font);
-    EXPECT_NEAR(font->MeasureWidth("iiii", 20.0f), font->MeasureWidth("WWWW", 20.0f), 0.01f);
+    EXPECT_NEAR((*font)->MeasureWidth("iiii", 20.0f), (*font)->MeasureWidth("WWWW", 20.0f), 0.01f);
   }
   const auto dir = std::filesystem::temp_directory_path() / "rotorbrawl_font_test";
   std::filesystem::create_directories(dir);
   const std::string junk = (dir / "junk.ttf").string();
   std::ofstream(junk) << "not a font at all";
-  std::string error;
-  EXPECT_EQ(Font::LoadFile(junk, &error), nullptr);
-  EXPECT_NE(error.find("Not a TrueType font"), std::string::npos) << error;
-  EXPECT_EQ(Font::LoadFile((dir / "missing.ttf").string(), &error), nullptr);
-  EXPECT_NE(error.find("Cannot open font file"), std::string::npos) << error;
+  const auto notAFont = Font::LoadFile(junk);
+  ASSERT_FALSE(notAFont);
+  EXPECT_NE(notAFont.error().message().find("Not a TrueType font"), std::string::npos) << notAFont.error().message();
+  const auto missing = Font::LoadFile((dir / "missing.ttf").string());
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().message().find("Cannot open font file"), std::string::npos) << missing.error().message();
   std::filesystem::remove_all(dir);
 }
 
 TEST(FontFileTest, MissingFontsNameWhereTheyWereLookedFor) {
   ScopedEnv override_font("ROTORBRAWL_FONT", "/nonexistent/font.ttf");
-  std::string error;
-  const std::string found = FindFontFile(FontStyle::Regular, &error);
-  if (!found.empty()) {
+  const auto found = FindFontFile(FontStyle::Regular);
+  if (found) {
     // The override is missing, so the DejaVu file serves.
-    EXPECT_EQ(found, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    EXPECT_EQ(*found, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   } else {
+    const std::string& error = found.error().message();
     EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos) << error;
     EXPECT_NE(error.find("fonts-dejavu-core"), std::string::npos) << error;
   }

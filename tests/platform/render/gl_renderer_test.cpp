@@ -20,7 +20,7 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
-std::unique_ptr<SdlWindow> OpenHiddenWindow(std::string* error) {
+Result<std::unique_ptr<SdlWindow>> OpenHiddenWindow() {
   // Without a display server, SDL's offscreen driver still gives a GL context (through EGL).
   if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -31,10 +31,10 @@ std::unique_ptr<SdlWindow> OpenHiddenWindow(std::string* error) {
   options.hidden = true;
   options.resizable = false;
   options.vsync = false;
-  auto window = SdlWindow::Create(options, error);
+  auto window = SdlWindow::Create(options);
   if (!window && !std::getenv("SDL_VIDEODRIVER")) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    window = SdlWindow::Create(options, error);
+    return SdlWindow::Create(options);
   }
   return window;
 }
@@ -54,8 +54,18 @@ struct SharedGl {
 SharedGl& Gl() {
   static SharedGl* shared = [] {
     auto* gl = new SharedGl();
-    gl->window = OpenHiddenWindow(&gl->error);
-    if (gl->window) gl->renderer = GlRenderer::Create(*gl->window, &gl->error);
+    auto window = OpenHiddenWindow();
+    if (!window) {
+      gl->error = window.error().message();
+      return gl;
+    }
+    gl->window = std::move(*window);
+    auto renderer = GlRenderer::Create(*gl->window);
+    if (!renderer) {
+      gl->error = renderer.error().message();
+      return gl;
+    }
+    gl->renderer = std::move(*renderer);
     return gl;
   }();
   return *shared;

@@ -4,6 +4,7 @@
 #include "platform/render/null_renderer.h"
 #include "platform/render/null_window.h"
 #include "platform/render/test_arena.h"
+#include "support/log_capture.h"
 
 namespace engine {
 namespace {
@@ -30,12 +31,12 @@ TEST(NullRendererTest, KeepsTheFrameAndCountsWhatAGpuWouldDraw) {
 
 TEST(NullRendererTest, HasNoPixelsToSave) {
   NullRenderer renderer;
-  std::vector<std::string> lines;
-  const auto previous = Log::SetSink([&lines](LogLevel, std::string_view m) { lines.emplace_back(m); });
-  EXPECT_FALSE(renderer.SaveScreenshot("/tmp/never-written.png"));
-  Log::SetSink(previous);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("Screenshot not saved"), std::string::npos);
+  {
+    testsupport::LogCapture log;
+    EXPECT_FALSE(renderer.SaveScreenshot("/tmp/never-written.png"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("Screenshot not saved"));
+  }
   EXPECT_EQ(renderer.CreateImage(Image{2, 2, std::vector<uint8_t>(3)}), 0u);
   const ImageId id = renderer.CreateImage(Image{1, 1, {1, 2, 3, 4}});
   EXPECT_NE(id, 0u);

@@ -12,17 +12,16 @@ TEST(Json, WritesCompactTextThatReadsBack) {
   const std::string text = WriteJson(value);
   EXPECT_EQ(text.find('\n'), std::string::npos);
   EXPECT_EQ(text.find(": "), std::string::npos);
-  const std::optional<Json> back = ParseJson(text);
-  ASSERT_TRUE(back.has_value());
+  const Result<Json> back = ParseJson(text);
+  ASSERT_TRUE(back.ok());
   EXPECT_EQ(*back, value);
 }
 
 TEST(Json, MalformedTextGivesAReasonAndNoException) {
   for (const std::string_view text : {"", "{", "{\"a\":}", "[1,2", "nul", "{\"a\":1} trailing", "\"\xff\""}) {
-    std::string error;
-    EXPECT_FALSE(ParseJson(text, &error).has_value()) << text;
-    EXPECT_FALSE(error.empty()) << text;
-    EXPECT_FALSE(ParseJson(text).has_value()) << text;
+    const Result<Json> parsed = ParseJson(text);
+    ASSERT_FALSE(parsed.ok()) << text;
+    EXPECT_FALSE(parsed.error().message().empty()) << text;
   }
 }
 

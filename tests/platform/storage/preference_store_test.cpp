@@ -92,8 +92,8 @@ TEST_F(PreferenceStoreTest, FileKeepsIntsAndFloatsApart) {
     store->SetFloat("MusicVolume", 0.1f);
     store->SetString("PlayerName", "Ann");
   }
-  const std::optional<Json> document = ParseJson(ReadFile(File()));
-  ASSERT_TRUE(document.has_value());
+  const Result<Json> document = ParseJson(ReadFile(File()));
+  ASSERT_TRUE(document.ok());
   EXPECT_EQ(*document, Json::parse(R"({"MasterVolume":{"float":1.0},"UseAccelerometer":{"int":1},
                                        "MusicVolume":{"float":0.1},"PlayerName":{"string":"Ann"}})"));
   EXPECT_TRUE((*document)["MasterVolume"]["float"].is_number_float());
@@ -365,8 +365,8 @@ TEST_F(PreferenceStoreTest, GoodEntriesBesideABadOneAreKept) {
   }
   ASSERT_EQ(AsideCopies(dir_.path()).size(), 1u);
   EXPECT_EQ(ReadFile(AsideCopies(dir_.path()).front()), original);
-  const std::optional<Json> rewritten = ParseJson(ReadFile(File()));
-  ASSERT_TRUE(rewritten.has_value());
+  const Result<Json> rewritten = ParseJson(ReadFile(File()));
+  ASSERT_TRUE(rewritten.ok());
   EXPECT_EQ(*rewritten, Json::parse(R"({"PlayerName": {"string": "Ann"}, "UseAccelerometer": {"int": 1}})"));
 }
 
@@ -424,7 +424,7 @@ TEST_F(PreferenceStoreTest, RefusesValuesTheFileCannotHold) {
   EXPECT_FALSE(store->HasKey("bad\xC3"));
   EXPECT_EQ(log_.Count(LogLevel::Warning, {"not saved"}), 4);
   ASSERT_TRUE(store->Flush());
-  EXPECT_TRUE(ParseJson(ReadFile(File())).has_value());
+  EXPECT_TRUE(ParseJson(ReadFile(File())).ok());
 }
 
 TEST(PreferenceStoreInMemory, KeepsValuesAndTouchesNoFile) {

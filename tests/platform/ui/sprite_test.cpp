@@ -50,13 +50,12 @@ TEST(SpriteRasterizer, ShapesCoverTheirPixelsWithSmoothEdges) {
 }
 
 TEST(SpriteRasterizer, TextShapesUseTheGamesFont) {
-  std::string error;
-  const auto fonts = FontSet::LoadDefault(&error);
-  ASSERT_TRUE(fonts) << error;
+  const auto fonts = FontSet::LoadDefault();
+  ASSERT_TRUE(fonts) << fonts.error().message();
   const auto sprite = ParseSpriteDescription(
       Json::parse(R"({"size": [32, 32], "pixelsPerUnit": 1, "shapes": [{"text": "W", "at": [16, 26], "size": 24, "color": "#ffff00"}]})"),
       "w.json");
-  const Image with = RasterizeSprite(sprite, fonts.get());
+  const Image with = RasterizeSprite(sprite, fonts->get());
   int covered = 0;
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) covered += Pixel(with, x, y)[3] > 128 ? 1 : 0;
@@ -99,16 +98,13 @@ TEST(SpriteFields, ScenesMayNameOnlySpritesThatExist) {
     const std::string json = R"({"objects": [{"name": "Icon", "components": [{"type": "Image", "sprite": )" + sprite + "}]}]}";
     return CompileBlueprint(Json::parse(json), "icons.json", BlueprintKind::Scene, ui.engine.assets(), ui.engine.components());
   };
-  EXPECT_NO_THROW(compile("\"icons/label\""));
-  EXPECT_NO_THROW(compile("null"));
+  EXPECT_TRUE(compile("\"icons/label\""));
+  EXPECT_TRUE(compile("null"));
   for (const char* bad : {"\"missing\"", "\"../scenes/draw\"", "\"/etc/passwd\"", "3"}) {
     SCOPED_TRACE(bad);
-    try {
-      compile(bad);
-      ADD_FAILURE() << "accepted";
-    } catch (const ContentError& error) {
-      EXPECT_THAT(error.what(), HasSubstr("icons.json: object \"Icon\": component \"Image\": field \"sprite\""));
-    }
+    const auto compiled = compile(bad);
+    ASSERT_FALSE(compiled) << "accepted";
+    EXPECT_THAT(compiled.error().message(), HasSubstr("icons.json: object \"Icon\": component \"Image\": field \"sprite\""));
   }
 }
 
@@ -133,9 +129,10 @@ TEST(SpriteLibrary, TheGamesOwnPicturesLoad) {
   ComponentRegistry registry;
   AssetLibrary assets(ROTORBRAWL_ASSETS_DIR, registry);
   const auto fonts = FontSet::LoadDefault();
+  ASSERT_TRUE(fonts) << fonts.error().message();
   SpriteLibrary library;
   LogCapture log;
-  EXPECT_GE(library.LoadAll(assets, fonts.get()), 3);
+  EXPECT_GE(library.LoadAll(assets, fonts->get()), 3);
   EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
   for (const char* name : {"rocket", "crosshair", "bullet"}) {
     SCOPED_TRACE(name);

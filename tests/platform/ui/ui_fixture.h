@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,7 +63,8 @@ struct UiFixture {
     RegisterUiComponents(engine.components());
     RegisterCameraComponent(engine.components());
     RegisterProbe(engine.components());
-    engine.assets().LoadIndex();
+    const Result<void> index = engine.assets().LoadIndex();
+    EXPECT_TRUE(index) << index.error().message();
     auto backend = std::make_unique<ScriptedInput>();
     input = backend.get();
     engine.AddService(std::make_unique<InputService>(std::move(backend)));

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/log/log.h"
+#include "platform/storage/json.h"
 
 namespace engine {
 namespace {
@@ -36,72 +37,69 @@ bool AssetLibrary::IsSafeRelativePath(std::string_view path) {
   return true;
 }
 
-std::optional<std::string> AssetLibrary::ReadText(const std::filesystem::path& relative, std::string* error) const {
+Result<std::string> AssetLibrary::ReadText(const std::filesystem::path& relative) const {
   if (!IsSafeRelativePath(relative.generic_string())) {
-    if (error) *error = "refusing the path \"" + relative.generic_string() + "\"";
-    return std::nullopt;
+    return Error("refusing the path \"" + relative.generic_string() + "\"");
   }
   std::ifstream in(root_ / relative, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot read " + (root_ / relative).string();
-    return std::nullopt;
-  }
+  if (!in) return Error("cannot read " + (root_ / relative).string()).Within(relative.generic_string());
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
-Json AssetLibrary::ReadJson(const std::filesystem::path& relative, const std::string& label) const {
-  std::string error;
-  const auto text = ReadText(relative, &error);
-  if (!text) throw ContentError(label + ": " + error);
-  Json document = Json::parse(*text, nullptr, false);
-  if (document.is_discarded()) throw ContentError(label + ": not valid JSON");
+Result<Json> AssetLibrary::ReadJson(const std::filesystem::path& relative) const {
+  Result<std::string> text = ReadText(relative);
+  if (!text) return text.error();
+  Result<Json> document = ParseJson(*text);
+  if (!document) return Error("not valid JSON (" + document.error().message() + ")").Within(relative.generic_string());
   return document;
 }
 
-bool AssetLibrary::LoadIndex() {
-  bool ok = true;
-  if (std::filesystem::exists(root_ / "layers.json")) {
-    try {
-      const Json document = ReadJson("layers.json", "layers.json");
-      const auto names = document.find("layers");
-      if (names == document.end() || !names->is_array() || names->size() > 32) {
-        throw ContentError("layers.json: expected \"layers\": a list of at most 32 names");
-      }
-      std::vector<std::string> layers;
-      for (const Json& name : *names) {
-        if (!name.is_string()) throw ContentError("layers.json: every layer name must be a text");
-        layers.push_back(name.get<std::string>());
-      }
-      layers_ = std::move(layers);
-    } catch (const ContentError& error) {
-      Log::Error(error.what());
-      ok = false;
-    }
+Result<void> AssetLibrary::LoadIndex() {
+  const Result<void> layers = LoadLayers();
+  const Result<void> scenes = LoadSceneList();
+  if (layers && scenes) return {};
+  if (!layers && !scenes) return Error(layers.error().message() + "; " + scenes.error().message());
+  return layers ? scenes : layers;
+}
+
+Result<void> AssetLibrary::LoadLayers() {
+  if (!std::filesystem::exists(root_ / "layers.json")) return {};
+  const Result<Json> document = ReadJson("layers.json");
+  if (!document) return document.error();
+  const auto names = document->find("layers");
+  if (!document->is_object() || names == document->end() || !names->is_array() || names->size() > 32) {
+    return Error("layers.json: expected \"layers\": a list of at most 32 names");
   }
-  try {
-    const Json document = ReadJson("scenes/scenes.json", "scenes/scenes.json");
-    const auto scenes = document.find("scenes");
-    if (scenes == document.end() || !scenes->is_array()) {
-      throw ContentError("scenes/scenes.json: expected \"scenes\": a list");
-    }
-    std::vector<SceneListEntry> list;
-    for (const Json& entry : *scenes) {
-      if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() || !entry.contains("file") ||
-          !entry["file"].is_string()) {
-        throw ContentError("scenes/scenes.json: every scene needs a \"name\" and a \"file\"");
-      }
-      const std::string file = entry["file"].get<std::string>();
-      if (!IsSafeRelativePath(file)) throw ContentError("scenes/scenes.json: refusing the file name \"" + file + "\"");
-      list.push_back({entry["name"].get<std::string>(), file});
-    }
-    sceneList_ = std::move(list);
-  } catch (const ContentError& error) {
-    Log::Error(error.what());
-    ok = false;
+  std::vector<std::string> layers;
+  for (const Json& name : *names) {
+    if (!name.is_string()) return Error("layers.json: every layer name must be a text");
+    layers.push_back(name.get<std::string>());
   }
-  return ok;
+  layers_ = std::move(layers);
+  return {};
+}
+
+Result<void> AssetLibrary::LoadSceneList() {
+  const Result<Json> document = ReadJson("scenes/scenes.json");
+  if (!document) return document.error();
+  const auto scenes = document->is_object() ? document->find("scenes") : document->end();
+  if (scenes == document->end() || !scenes->is_array()) {
+    return Error("scenes/scenes.json: expected \"scenes\": a list");
+  }
+  std::vector<SceneListEntry> list;
+  for (const Json& entry : *scenes) {
+    if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() || !entry.contains("file") ||
+        !entry["file"].is_string()) {
+      return Error("scenes/scenes.json: every scene needs a \"name\" and a \"file\"");
+    }
+    const std::string file = entry["file"].get<std::string>();
+    if (!IsSafeRelativePath(file)) return Error("scenes/scenes.json: refusing the file name \"" + file + "\"");
+    list.push_back({entry["name"].get<std::string>(), file});
+  }
+  sceneList_ = std::move(list);
+  return {};
 }
 
 const SceneListEntry* AssetLibrary::FindScene(std::string_view name) const {
@@ -123,43 +121,42 @@ int AssetLibrary::BuildIndexOf(std::string_view name) const {
   return -1;
 }
 
-std::shared_ptr<const Blueprint> AssetLibrary::LoadTemplate(const std::string& name) {
+Result<std::shared_ptr<const Blueprint>> AssetLibrary::LoadTemplate(const std::string& name) {
   if (const auto cached = templates_.find(name); cached != templates_.end()) return cached->second;
-  if (!IsSafeRelativePath(name)) throw ContentError("refusing the template name \"" + name + "\"");
-  if (compiling_.count(name)) throw ContentError("template \"" + name + "\" contains itself");
+  if (!IsSafeRelativePath(name)) return Error("refusing the template name \"" + name + "\"");
+  if (compiling_.count(name)) return Error("template \"" + name + "\" contains itself");
   const std::string file = "templates/" + name + ".json";
+  const Result<Json> document = ReadJson(file);
+  if (!document) return document.error();
   compiling_.insert(name);
-  try {
-    auto blueprint = CompileBlueprint(ReadJson(file, file), file, BlueprintKind::Template, *this, registry_);
-    compiling_.erase(name);
-    templates_[name] = blueprint;
-    return blueprint;
-  } catch (...) {
-    compiling_.erase(name);
-    throw;
-  }
+  auto blueprint = CompileBlueprint(*document, file, BlueprintKind::Template, *this, registry_);
+  compiling_.erase(name);
+  if (blueprint) templates_[name] = *blueprint;
+  return blueprint;
 }
 
-std::shared_ptr<const Blueprint> AssetLibrary::LoadInstantiableTemplate(const std::string& name) {
+Result<std::shared_ptr<const Blueprint>> AssetLibrary::LoadInstantiableTemplate(const std::string& name) {
   auto blueprint = LoadTemplate(name);
-  if (blueprint->roots().size() != 1) {
-    throw ContentError(blueprint->file() + ": a template with several roots is placed only by a scene or template file");
+  if (blueprint && (*blueprint)->roots().size() != 1) {
+    return Error((*blueprint)->file() + ": a template with several roots is placed only by a scene or template file");
   }
   return blueprint;
 }
 
 Template AssetLibrary::GetTemplate(const std::string& name) {
-  try {
-    return Template(LoadInstantiableTemplate(name));
-  } catch (const ContentError& error) {
-    Log::Error(error.what());
+  auto blueprint = LoadInstantiableTemplate(name);
+  if (!blueprint) {
+    Log::Error(blueprint.error().message());
     return Template();
   }
+  return Template(std::move(*blueprint));
 }
 
-std::shared_ptr<const Blueprint> AssetLibrary::CompileScene(const SceneListEntry& entry) {
+Result<std::shared_ptr<const Blueprint>> AssetLibrary::CompileScene(const SceneListEntry& entry) {
   const std::string file = "scenes/" + entry.file;
-  return CompileBlueprint(ReadJson(file, file), file, BlueprintKind::Scene, *this, registry_);
+  const Result<Json> document = ReadJson(file);
+  if (!document) return document.error();
+  return CompileBlueprint(*document, file, BlueprintKind::Scene, *this, registry_);
 }
 
 int AssetLibrary::LayerFromName(std::string_view name) const {

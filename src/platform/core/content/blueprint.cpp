@@ -285,9 +285,14 @@ std::vector<int> Blueprint::roots() const {
   return out;
 }
 
-std::shared_ptr<const Blueprint> CompileBlueprint(const Json& document, const std::string& file, BlueprintKind kind,
-                                                  AssetLibrary& assets, ComponentRegistry& registry) {
-  return BlueprintCompiler(file, assets, registry).Compile(document, kind);
+Result<std::shared_ptr<const Blueprint>> CompileBlueprint(const Json& document, const std::string& file,
+                                                          BlueprintKind kind, AssetLibrary& assets,
+                                                          ComponentRegistry& registry) {
+  try {
+    return BlueprintCompiler(file, assets, registry).Compile(document, kind);
+  } catch (const ContentError& error) {
+    return Error(error.what());
+  }
 }
 
 }  // namespace engine

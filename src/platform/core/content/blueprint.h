@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/result.h"
 #include "platform/core/content/component_registry.h"
 
 namespace engine {
@@ -71,8 +72,8 @@ class Blueprint {
 
 enum class BlueprintKind { Scene, Template };
 
-// Throws ContentError naming the file, the object and the field of the first problem found.
-std::shared_ptr<const Blueprint> CompileBlueprint(const Json& document, const std::string& file, BlueprintKind kind,
+// The error names the file, the object and the field of the first problem found.
+Result<std::shared_ptr<const Blueprint>> CompileBlueprint(const Json& document, const std::string& file, BlueprintKind kind,
                                                   AssetLibrary& assets, ComponentRegistry& registry);
 
 }  // namespace engine

@@ -15,20 +15,16 @@ const EnumNames* FindEnumNames(const ComponentRegistry& registry, std::type_inde
 
 std::shared_ptr<const Blueprint> LoadTemplateForField(AssetLibrary& assets, const std::string& name,
                                                       const FieldContext& context) {
-  try {
-    return assets.LoadTemplate(name);
-  } catch (const ContentError& error) {
-    context.Fail("template \"" + name + "\": " + error.what());
-  }
+  auto blueprint = assets.LoadTemplate(name);
+  if (!blueprint) context.Fail("template \"" + name + "\": " + blueprint.error().message());
+  return std::move(*blueprint);
 }
 
 std::shared_ptr<const Blueprint> LoadInstantiableTemplate(AssetLibrary& assets, const std::string& name,
                                                           const FieldContext& context) {
-  try {
-    return assets.LoadInstantiableTemplate(name);
-  } catch (const ContentError& error) {
-    context.Fail("template \"" + name + "\": " + error.what());
-  }
+  auto blueprint = assets.LoadInstantiableTemplate(name);
+  if (!blueprint) context.Fail("template \"" + name + "\": " + blueprint.error().message());
+  return std::move(*blueprint);
 }
 
 int LayerFromName(const AssetLibrary& assets, const std::string& name) { return assets.LayerFromName(name); }

@@ -105,6 +105,12 @@ class RecordFields {
     return *this;
   }
 
+  // A field read by a compiler of its own, for a form of value that only one file uses.
+  RecordFields& AddCompiled(std::string name, FieldCompiler compile) {
+    fields_.emplace_back(std::move(name), std::move(compile));
+    return *this;
+  }
+
   const FieldCompiler* Find(const std::string& name) const {
     for (const auto& [fieldName, compiler] : fields_) {
       if (fieldName == name) return &compiler;

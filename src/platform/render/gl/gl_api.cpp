@@ -2,16 +2,13 @@
 
 namespace engine {
 
-bool GlApi::Load(const std::function<void*(const char*)>& lookup, std::string* error) {
-#define ROTORBRAWL_GL_LOAD(type, name)                                     \
-  name = reinterpret_cast<type>(lookup("gl" #name));                       \
-  if (!name) {                                                             \
-    if (error) *error = "OpenGL function gl" #name " is missing";          \
-    return false;                                                          \
-  }
+Result<void> GlApi::Load(const std::function<void*(const char*)>& lookup) {
+#define ROTORBRAWL_GL_LOAD(type, name)                                          \
+  name = reinterpret_cast<type>(lookup("gl" #name));                            \
+  if (!name) return Error("OpenGL function gl" #name " is missing");
   ROTORBRAWL_GL_FUNCTIONS(ROTORBRAWL_GL_LOAD)
 #undef ROTORBRAWL_GL_LOAD
-  return true;
+  return {};
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include "platform/base/result.h"
 
 namespace engine {
 
@@ -90,7 +91,7 @@ struct GlApi {
 #undef ROTORBRAWL_GL_MEMBER
 
   // Fills every entry; false with the first missing name in `error`.
-  bool Load(const std::function<void*(const char*)>& lookup, std::string* error);
+  Result<void> Load(const std::function<void*(const char*)>& lookup);
 };
 
 }  // namespace engine

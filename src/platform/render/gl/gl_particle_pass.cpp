@@ -16,10 +16,11 @@ GlParticlePass::~GlParticlePass() {
   if (buffer_) gl_.DeleteBuffers(1, &buffer_);
 }
 
-bool GlParticlePass::Init(std::string* error) {
-  if (!program_.Build(gl_, "particles", shaders::kEnvironment, shaders::kParticleVertex, shaders::kParticleFragment,
-                      error)) {
-    return false;
+Result<void> GlParticlePass::Init() {
+  if (auto built = program_.Build(gl_, "particles", shaders::kEnvironment, shaders::kParticleVertex,
+                                  shaders::kParticleFragment);
+      !built) {
+    return built;
   }
   gl_.GenVertexArrays(1, &vao_);
   gl_.GenBuffers(1, &buffer_);
@@ -30,7 +31,7 @@ bool GlParticlePass::Init(std::string* error) {
     gl_.VertexAttribDivisor(a, 1);
   }
   gl_.BindVertexArray(0);
-  return true;
+  return {};
 }
 
 void GlParticlePass::Prepare(const RenderFrame& frame, const std::vector<GlCameraSetup>& cameras) {

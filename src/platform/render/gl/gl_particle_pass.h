@@ -5,6 +5,7 @@
 
 #include "platform/render/gl/gl_frame_setup.h"
 #include "platform/render/gl/gl_program.h"
+#include "platform/base/result.h"
 
 namespace engine {
 
@@ -17,7 +18,7 @@ class GlParticlePass {
   GlParticlePass(const GlParticlePass&) = delete;
   GlParticlePass& operator=(const GlParticlePass&) = delete;
 
-  bool Init(std::string* error);
+  Result<void> Init();
   void Prepare(const RenderFrame& frame, const std::vector<GlCameraSetup>& cameras);
   int Draw(size_t camera_slot, const GlCameraSetup& camera, const Environment& environment);
   int ParticlesDrawn(size_t camera_slot) const { return ranges_[camera_slot].count; }

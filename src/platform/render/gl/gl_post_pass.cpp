@@ -9,11 +9,17 @@ GlPostPass::~GlPostPass() {
   if (black_) gl_.DeleteTextures(1, &black_);
 }
 
-bool GlPostPass::Init(std::string* error) {
-  if (!bright_.Build(gl_, "bloom-bright", nullptr, shaders::kFullScreenVertex, shaders::kBrightFragment, error) ||
-      !blur_.Build(gl_, "bloom-blur", nullptr, shaders::kFullScreenVertex, shaders::kBlurFragment, error) ||
-      !composite_.Build(gl_, "composite", nullptr, shaders::kFullScreenVertex, shaders::kCompositeFragment, error)) {
-    return false;
+Result<void> GlPostPass::Init() {
+  if (auto built = bright_.Build(gl_, "bloom-bright", nullptr, shaders::kFullScreenVertex, shaders::kBrightFragment);
+      !built) {
+    return built;
+  }
+  if (auto built = blur_.Build(gl_, "bloom-blur", nullptr, shaders::kFullScreenVertex, shaders::kBlurFragment); !built) {
+    return built;
+  }
+  if (auto built = composite_.Build(gl_, "composite", nullptr, shaders::kFullScreenVertex, shaders::kCompositeFragment);
+      !built) {
+    return built;
   }
   gl_.GenVertexArrays(1, &vao_);
   const uint8_t black[4] = {0, 0, 0, 255};
@@ -22,7 +28,7 @@ bool GlPostPass::Init(std::string* error) {
   gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  return true;
+  return {};
 }
 
 void GlPostPass::DrawInto(const GlColorTarget& target) {

@@ -8,6 +8,7 @@
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/gl_targets.h"
 #include "platform/render/render_frame.h"
+#include "platform/base/result.h"
 
 namespace engine {
 
@@ -19,7 +20,7 @@ class GlPostPass {
   GlPostPass(const GlPostPass&) = delete;
   GlPostPass& operator=(const GlPostPass&) = delete;
 
-  bool Init(std::string* error);
+  Result<void> Init();
   // Finishes each camera's viewport with its own profile; returns the draw calls.
   int Run(GlTargets& targets, const std::vector<GlCameraSetup>& cameras, bool bloom);
 

@@ -32,20 +32,16 @@ GlProgram::~GlProgram() {
   if (gl_ && program_) gl_->DeleteProgram(program_);
 }
 
-bool GlProgram::Build(const GlApi& gl, const std::string& name, const char* common, const char* vertex,
-                      const char* fragment, std::string* error) {
+Result<void> GlProgram::Build(const GlApi& gl, const std::string& name, const char* common, const char* vertex,
+                              const char* fragment) {
   gl_ = &gl;
   std::string log;
   const GLuint vs = CompileStage(gl, GL_VERTEX_SHADER, common, vertex, &log);
-  if (!vs) {
-    if (error) *error = "Shader " + name + " (vertex) does not compile: " + log;
-    return false;
-  }
+  if (!vs) return Error("Shader " + name + " (vertex) does not compile: " + log);
   const GLuint fs = CompileStage(gl, GL_FRAGMENT_SHADER, common, fragment, &log);
   if (!fs) {
     gl.DeleteShader(vs);
-    if (error) *error = "Shader " + name + " (fragment) does not compile: " + log;
-    return false;
+    return Error("Shader " + name + " (fragment) does not compile: " + log);
   }
   program_ = gl.CreateProgram();
   gl.AttachShader(program_, vs);
@@ -58,10 +54,9 @@ bool GlProgram::Build(const GlApi& gl, const std::string& name, const char* comm
   if (!ok) {
     std::vector<char> text(4096);
     gl.GetProgramInfoLog(program_, static_cast<GLsizei>(text.size()), nullptr, text.data());
-    if (error) *error = "Shader " + name + " does not link: " + text.data();
-    return false;
+    return Error("Shader " + name + " does not link: " + std::string(text.data()));
   }
-  return true;
+  return {};
 }
 
 void GlProgram::Use() const { gl_->UseProgram(program_); }

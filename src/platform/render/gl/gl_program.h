@@ -6,6 +6,7 @@
 #include "platform/math/color.h"
 #include "platform/math/matrix4x4.h"
 #include "platform/render/gl/gl_api.h"
+#include "platform/base/result.h"
 
 namespace engine {
 
@@ -18,8 +19,8 @@ class GlProgram {
   GlProgram& operator=(const GlProgram&) = delete;
 
   // `common` is pasted after the version line of both stages.
-  bool Build(const GlApi& gl, const std::string& name, const char* common, const char* vertex, const char* fragment,
-             std::string* error);
+  Result<void> Build(const GlApi& gl, const std::string& name, const char* common, const char* vertex,
+                     const char* fragment);
   void Use() const;
 
   void Set(const char* uniform, int value) const;

@@ -21,10 +21,16 @@ GlScenePass::~GlScenePass() {
   if (empty_vao_) gl_.DeleteVertexArrays(1, &empty_vao_);
 }
 
-bool GlScenePass::Init(std::string* error) {
-  if (!lit_.Build(gl_, "mesh", shaders::kEnvironment, shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
-  if (!shadow_.Build(gl_, "shadow", nullptr, shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
-  if (!sky_.Build(gl_, "sky", shaders::kEnvironment, shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+Result<void> GlScenePass::Init() {
+  if (auto built = lit_.Build(gl_, "mesh", shaders::kEnvironment, shaders::kMeshVertex, shaders::kMeshFragment); !built) {
+    return built;
+  }
+  if (auto built = shadow_.Build(gl_, "shadow", nullptr, shaders::kShadowVertex, shaders::kShadowFragment); !built) {
+    return built;
+  }
+  if (auto built = sky_.Build(gl_, "sky", shaders::kEnvironment, shaders::kSkyVertex, shaders::kSkyFragment); !built) {
+    return built;
+  }
   gl_.GenBuffers(1, &instance_buffer_);
   gl_.BindBuffer(GL_TEXTURE_BUFFER, instance_buffer_);
   gl_.BufferData(GL_TEXTURE_BUFFER, 16 * kFloatsPerInstance, nullptr, GL_STREAM_DRAW);
@@ -32,7 +38,7 @@ bool GlScenePass::Init(std::string* error) {
   gl_.BindTexture(GL_TEXTURE_BUFFER, instance_texture_);
   gl_.TexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, instance_buffer_);
   gl_.GenVertexArrays(1, &empty_vao_);
-  return true;
+  return {};
 }
 
 void GlScenePass::AppendInstance(const MeshInstance& mesh) {

@@ -8,6 +8,7 @@
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/gl_targets.h"
 #include "platform/render/render_frame.h"
+#include "platform/base/result.h"
 
 namespace engine {
 
@@ -21,7 +22,7 @@ class GlScenePass {
   GlScenePass(const GlScenePass&) = delete;
   GlScenePass& operator=(const GlScenePass&) = delete;
 
-  bool Init(std::string* error);
+  Result<void> Init();
   // `shadow_map_size` 0 draws no sun shadows.
   void Prepare(const RenderFrame& frame, const std::vector<GlCameraSetup>& cameras, int shadow_map_size, int detail);
   // Draws the casters into the shadow map; returns the number of draw calls.

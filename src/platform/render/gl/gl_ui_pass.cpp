@@ -22,8 +22,8 @@ GlUiPass::~GlUiPass() {
   if (buffer_) gl_.DeleteBuffers(1, &buffer_);
 }
 
-bool GlUiPass::Init(std::string* error) {
-  if (!program_.Build(gl_, "ui", nullptr, shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+Result<void> GlUiPass::Init() {
+  if (auto built = program_.Build(gl_, "ui", nullptr, shaders::kUiVertex, shaders::kUiFragment); !built) return built;
   gl_.GenVertexArrays(1, &vao_);
   gl_.GenBuffers(1, &buffer_);
   gl_.BindVertexArray(vao_);
@@ -45,7 +45,7 @@ bool GlUiPass::Init(std::string* error) {
   gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  return true;
+  return {};
 }
 
 ImageId GlUiPass::CreateImage(const Image& image) {

@@ -10,6 +10,7 @@
 #include "platform/render/gl/gl_frame_setup.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/image.h"
+#include "platform/base/result.h"
 
 namespace engine {
 
@@ -22,7 +23,7 @@ class GlUiPass {
   GlUiPass(const GlUiPass&) = delete;
   GlUiPass& operator=(const GlUiPass&) = delete;
 
-  bool Init(std::string* error);
+  Result<void> Init();
   ImageId CreateImage(const Image& image);
   void DestroyImage(ImageId id);
 
