@@ -6,7 +6,7 @@
 
 #include "drones/drone_records.h"
 #include "match/enums.h"
-#include "net/messages.h"
+#include "net/wire/messages.h"
 #include "platform/audio/scene/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/content/component_registry.h"

@@ -1,10 +1,10 @@
-#include "net/wire_format.h"
+#include "net/wire/wire_format.h"
 
 #include <algorithm>
 #include <bitset>
 #include <cmath>
 
-#include "net/wire_classes.h"
+#include "net/wire/wire_classes.h"
 #include "platform/log/log.h"
 #include "platform/nrbf/stream_reader.h"
 #include "platform/nrbf/stream_writer.h"
