@@ -9,7 +9,7 @@
 #include "net/wire/messages.h"
 #include "platform/audio/scene/audio_source.h"
 #include "platform/core/component.h"
-#include "platform/core/content/component_registry.h"
+#include "platform/core/content/field_codec.h"
 #include "platform/core/handle.h"
 #include "platform/math/color.h"
 #include "platform/ui/sprite.h"
@@ -158,7 +158,5 @@ class GameEngine : public engine::Component {
   int localPlayerSlots_ = 1;
   std::vector<ResultRow> results_;
 };
-
-void RegisterGameEngine(engine::ComponentRegistry& registry);
 
 }  // namespace game

@@ -25,6 +25,7 @@ TEST(Program, AnswersHelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_THAT(help.output, HasSubstr("--headless"));
   EXPECT_THAT(help.output, HasSubstr("--config-dir"));
+  EXPECT_THAT(help.output, HasSubstr("computer pilots: none, easy, normal, hard or impossible\n"));
   const Outcome version = Program("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_THAT(version.output, HasSubstr("rotorbrawl "));
@@ -77,6 +78,11 @@ TEST(Program, RefusesBadCommandLinesWithStatusTwo) {
       {"--headless --frames 1 --scene Nowhere", "Scene \"Nowhere\" is not in the scene list"},
       {"--headless --frames 1 --scene ../scenes/main_menu", "is not in the scene list"},
       {"--frames", "--frames needs N"},
+      {"--headless --map Arena --difficulty Imposible",
+       "--difficulty needs none, easy, normal, hard or impossible, got \"Imposible\""},
+      {"--headless --map Arena --gametype Lives", "--gametype needs time or lives, got \"Lives\""},
+      // Slots the command line does not hand out, though the game has owners for them.
+      {"--headless --map Arena --owners cpu,mobile1", "--owners: unknown owner \"mobile1\""},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(arguments);

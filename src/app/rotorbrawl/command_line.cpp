@@ -5,17 +5,10 @@
 #include <limits>
 #include <sstream>
 
+#include "match/enum_names.h"
+
 namespace app {
 namespace {
-
-bool IsOwnerName(const std::string& name) {
-  static const char* const names[] = {"cpu",       "keyboard-and-joystick", "keyboard",  "joystick1",
-                                      "joystick2", "joystick3",             "joystick4"};
-  for (const char* known : names) {
-    if (name == known) return true;
-  }
-  return false;
-}
 
 template <class Number>
 bool ParseNumber(const std::string& text, Number& out, Number minimum, Number maximum) {
@@ -30,7 +23,7 @@ bool ParseNumber(const std::string& text, Number& out, Number minimum, Number ma
 struct OptionSpec {
   const char* name;
   const char* argument;  // nullptr for a flag
-  const char* help;
+  std::string help;
   std::function<std::string(ProgramOptions&, const std::string&)> apply;
 };
 
@@ -72,23 +65,24 @@ const std::vector<OptionSpec>& Specs() {
          o.owners.clear();
          std::stringstream list(v);
          for (std::string owner; std::getline(list, owner, ',');) {
-           if (!IsOwnerName(owner)) return "--owners: unknown owner \"" + owner + "\"";
-           o.owners.push_back(owner);
+           const auto slot = game::FromOption<game::Owner>(owner);
+           if (!slot) return "--owners: unknown owner \"" + owner + "\"";
+           o.owners.push_back(*slot);
          }
          if (o.owners.empty() || o.owners.size() > 4) return std::string("--owners needs one to four owners");
          return std::string();
        }},
-      {"--difficulty", "LEVEL", "computer pilots: none, easy, normal, hard or impossible",
+      {"--difficulty", "LEVEL", "computer pilots: " + game::OptionList<game::AIDifficulty>(),
        [](ProgramOptions& o, const std::string& v) {
-         if (v != "none" && v != "easy" && v != "normal" && v != "hard" && v != "impossible") {
-           return "--difficulty needs none, easy, normal, hard or impossible, got \"" + v + "\"";
-         }
-         return o.difficulty = v, std::string();
+         o.difficulty = game::FromOption<game::AIDifficulty>(v);
+         if (!o.difficulty) return "--difficulty needs " + game::OptionList<game::AIDifficulty>() + ", got \"" + v + "\"";
+         return std::string();
        }},
       {"--gametype", "TYPE", "time (the clock runs down) or lives",
        [](ProgramOptions& o, const std::string& v) {
-         if (v != "time" && v != "lives") return "--gametype needs time or lives, got \"" + v + "\"";
-         return o.gametype = v, std::string();
+         o.gametype = game::FromOption<game::Gametype>(v);
+         if (!o.gametype) return "--gametype needs " + game::OptionList<game::Gametype>() + ", got \"" + v + "\"";
+         return std::string();
        }},
       {"--time-limit", "SECONDS", "length of a timed match",
        [](ProgramOptions& o, const std::string& v) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "match/enums.h"
 #include "platform/base/result.h"
 
 namespace app {
@@ -22,9 +23,9 @@ struct ProgramOptions {
   // A local match, as a menu would set it up.
   std::optional<std::string> map;
   int players = 1;
-  std::vector<std::string> owners;  // from slot 1 on
-  std::optional<std::string> difficulty;
-  std::optional<std::string> gametype;
+  std::vector<game::Owner> owners;  // from slot 1 on
+  std::optional<game::AIDifficulty> difficulty;
+  std::optional<game::Gametype> gametype;
   std::optional<float> timeLimit;
   float maxSeconds = 3600.0f;
   bool json = false;

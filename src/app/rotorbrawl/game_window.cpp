@@ -1,6 +1,6 @@
 #include "game_window.h"
 
-#include "match/game_runtime.h"
+#include "app/runtime/game_runtime.h"
 #include "platform/core/engine.h"
 #include "platform/core/frame_driver.h"
 #include "platform/input/input_service.h"

@@ -4,6 +4,7 @@
 
 #include "drones/drone_controller.h"
 #include "frame_timing.h"
+#include "match/enum_names.h"
 #include "match/game_engine.h"
 #include "platform/log/log.h"
 #include "platform/storage/json.h"
@@ -11,12 +12,10 @@
 namespace app {
 namespace {
 
-const char* ModelName(game::Drone model) {
-  switch (model) {
-    case game::Drone::Fast: return "Fast";
-    case game::Drone::Heavy: return "Heavy";
-    default: return "Balanced";
-  }
+// A model the table does not know flies as the balanced one.
+std::string ModelName(game::Drone model) {
+  const std::string_view name = game::NameOf(model);
+  return std::string(name.empty() ? game::NameOf(game::Drone::Balanced) : name);
 }
 
 void PrintTable(const std::vector<game::GameEngine::ResultRow>& rows, std::ostream& out) {

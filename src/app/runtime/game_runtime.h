@@ -48,7 +48,4 @@ class GameRuntime {
   engine::PreferencesService* preferences_ = nullptr;
 };
 
-// Every component type of the platform and of the game, for scene and template files.
-void RegisterAllComponents(engine::ComponentRegistry& registry);
-
 }  // namespace game

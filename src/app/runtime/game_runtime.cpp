@@ -1,27 +1,20 @@
-#include "match/game_runtime.h"
+#include "app/runtime/game_runtime.h"
 
+#include "app/runtime/register_components.h"
 #include "frontend/saved_data.h"
 #include "input/multi_input.h"
-#include "match/game_components.h"
 #include "match/game_engine.h"
-#include "platform/audio/scene/audio_source.h"
 #include "platform/audio/scene/audio_system.h"
 #include "platform/core/content/asset_library.h"
 #include "platform/core/preferences_service.h"
 #include "platform/input/input_axes.h"
 #include "platform/input/input_service.h"
 #include "platform/log/log.h"
-#include "platform/physics/physics_registration.h"
 #include "platform/physics/physics_settings.h"
 #include "platform/physics/physics_world.h"
-#include "platform/render/scene/camera.h"
-#include "platform/render/scene/mesh_renderer.h"
-#include "platform/render/scene/particle_system.h"
 #include "platform/render/scene/render_service.h"
-#include "platform/render/scene/scene_environment.h"
 #include "platform/render/scene/window_service.h"
 #include "platform/storage/config_directory.h"
-#include "platform/ui/register_ui_components.h"
 #include "platform/ui/ui_service.h"
 
 namespace game {
@@ -46,17 +39,6 @@ void ApplyPhysicsSettings(engine::Engine& engine, engine::PhysicsWorld& world) {
 }
 
 }  // namespace
-
-void RegisterAllComponents(engine::ComponentRegistry& registry) {
-  engine::RegisterPhysicsComponents(registry);
-  engine::RegisterCameraComponent(registry);
-  engine::RegisterMeshRendererComponent(registry);
-  engine::RegisterParticleSystemComponent(registry);
-  engine::RegisterEnvironmentComponent(registry);
-  engine::RegisterAudioComponents(registry);
-  engine::RegisterUiComponents(registry);
-  RegisterGameComponents(registry);
-}
 
 GameRuntime::GameRuntime(RuntimeOptions options) {
   engine::EngineOptions engineOptions;
