@@ -12,9 +12,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "presentation/camera_rig.h"
-#include "presentation/cine_camera.h"
 #include "presentation/in_game_ui_manager.h"
-#include "projectiles/object_pool.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/animator.h"
 
