@@ -49,14 +49,13 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
   preferences_ = &engine.AddService(options.configDirectory
                                         ? std::make_unique<engine::PreferencesService>(*options.configDirectory)
                                         : std::make_unique<engine::PreferencesService>());
-  auto input = options.input ? std::move(options.input) : std::make_unique<engine::NullInputBackend>();
-  input_ = &engine.AddService(std::make_unique<engine::InputService>(std::move(input)));
+  input_ = &engine.AddService(std::make_unique<engine::InputService>(std::move(options.input)));
   auto& physics = engine.AddService(std::make_unique<engine::PhysicsWorld>());
   engine.AddService(std::make_unique<engine::RenderService>());
   engine.AddService(std::make_unique<engine::UiService>(engine.assets()));
   engine.AddService(options.window ? std::make_unique<engine::WindowService>(*options.window)
                                    : std::make_unique<engine::WindowService>());
-  if (options.audio) engine.AddService(std::move(options.audio));
+  engine.AddService(engine::AudioSystem::Create(std::move(options.audio)));
   RegisterAllComponents(engine.components());
 
   if (const engine::Result<void> index = engine.assets().LoadIndex(); !index) {

@@ -7,6 +7,7 @@
 namespace engine {
 
 // Draws nothing: keeps the last frame for inspection and counts what a GPU renderer would draw.
+// The counting is done only when asked for, so that headless runs pay for no more than the copy.
 class NullRenderer final : public Renderer {
  public:
   void Render(const RenderFrame& frame) override;
@@ -14,7 +15,7 @@ class NullRenderer final : public Renderer {
   Image ReadPixels() override { return {}; }
   ImageId CreateImage(const Image& image) override;
   void DestroyImage(ImageId id) override { images_.erase(id); }
-  const RenderStats& stats() const override { return stats_; }
+  const RenderStats& stats() const override;
 
   const RenderFrame& lastFrame() const { return last_frame_; }
   int framesRendered() const { return rendered_; }
@@ -24,8 +25,11 @@ class NullRenderer final : public Renderer {
   void SetScreenSize(int width, int height) { width_ = width, height_ = height; }
 
  private:
+  RenderStats Count() const;
+
   RenderFrame last_frame_;
-  RenderStats stats_;
+  mutable RenderStats stats_;
+  mutable bool counted_ = true;
   std::unordered_set<ImageId> images_;
   ImageId next_image_ = 1;
   int rendered_ = 0;

@@ -74,4 +74,9 @@ void UiService::UploadImages(Renderer& renderer) {
                          [&renderer](ImageId id) { renderer.DestroyImage(id); });
 }
 
+// The last renderer keeps or drops its own pictures; none of them is released here.
+void UiService::ForgetImages() {
+  sprites_.ReleaseAll([](ImageId) {});
+}
+
 }  // namespace engine

@@ -4,15 +4,8 @@
 
 namespace engine {
 
-std::unique_ptr<AudioSystem> AudioSystem::CreateSilent() {
-  auto system = std::make_unique<AudioSystem>(AudioService::Create(AudioService::Output::Null));
-  system->audio().AddSynthesizedClips();
-  system->audio().Start();
-  return system;
-}
-
-std::unique_ptr<AudioSystem> AudioSystem::CreateWithSound() {
-  auto system = std::make_unique<AudioSystem>(AudioService::Create(AudioService::Output::Sdl));
+std::unique_ptr<AudioSystem> AudioSystem::Create(std::unique_ptr<AudioDevice> device) {
+  auto system = std::make_unique<AudioSystem>(std::make_unique<AudioService>(std::move(device)));
   system->audio().AddSynthesizedClips();
   system->audio().Start();
   return system;
