@@ -71,9 +71,13 @@ std::size_t AudioService::AddSynthesizedClips() {
   return count;
 }
 
-std::shared_ptr<const AudioClip> AudioService::FindClip(std::string_view name) const {
-  const auto found = clips_.find(name);
-  return found == clips_.end() ? nullptr : found->second;
+std::shared_ptr<const AudioClip> AudioService::FindClip(std::string_view name) {
+  if (const auto found = clips_.find(name); found != clips_.end()) return found->second;
+  if (!synthesizeOnDemand_) return nullptr;
+  std::optional<AudioClip> made = ClipSynthesizer::Synthesize(name);
+  if (!made) return nullptr;
+  AddClip(std::move(*made));
+  return FindClip(name);
 }
 
 std::vector<std::string> AudioService::ClipNames() const {

@@ -46,7 +46,10 @@ class AudioService {
   void AddClip(AudioClip clip);
   // Synthesises the game's own clips and adds them; returns how many.
   std::size_t AddSynthesizedClips();
-  std::shared_ptr<const AudioClip> FindClip(std::string_view name) const;
+  // Instead: each of the game's own clips is synthesised when first looked for. For outputs
+  // nobody hears, where a pause at first use costs nothing and start-up is what counts.
+  void SynthesizeClipsOnDemand() { synthesizeOnDemand_ = true; }
+  std::shared_ptr<const AudioClip> FindClip(std::string_view name);
   std::vector<std::string> ClipNames() const;
 
   AudioVoice CreateVoice();
@@ -65,6 +68,7 @@ class AudioService {
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
   std::array<audio_command::SetGroup, kMixerGroupCount> postedGroups_{};
   bool groupsPosted_ = false;
+  bool synthesizeOnDemand_ = false;
 };
 
 }  // namespace engine

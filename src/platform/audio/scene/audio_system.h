@@ -14,7 +14,8 @@ class AudioSystem : public Service {
  public:
   explicit AudioSystem(std::unique_ptr<AudioService> audio) : audio_(std::move(audio)) {}
   // The game's synthesised clips on `device`, or on the null device (no output, as headless
-  // runs want) when there is none; plays on silently if the device does not open.
+  // runs want) when there is none, which makes each clip only when it is first played. Plays
+  // on silently if the device does not open.
   static std::unique_ptr<AudioSystem> Create(std::unique_ptr<AudioDevice> device = nullptr);
 
   AudioService& audio() { return *audio_; }
