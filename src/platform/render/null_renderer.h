@@ -15,6 +15,7 @@ class NullRenderer final : public Renderer {
   Image ReadPixels() override { return {}; }
   ImageId CreateImage(const Image& image) override;
   void DestroyImage(ImageId id) override { images_.erase(id); }
+  bool NeedsPixels() const override { return false; }
   const RenderStats& stats() const override;
 
   const RenderFrame& lastFrame() const { return last_frame_; }

@@ -30,6 +30,9 @@ class Renderer {
 
   // Pictures for UI rectangles; an invalid picture gets 0, the plain white one.
   virtual ImageId CreateImage(const Image& image) = 0;
+  // False for a renderer that shows nothing: it is handed its pictures undrawn, so nothing
+  // is rasterised for it.
+  virtual bool NeedsPixels() const { return true; }
   virtual void DestroyImage(ImageId id) = 0;
 
   virtual const RenderStats& stats() const = 0;
