@@ -46,8 +46,8 @@ class AudioService {
   void AddClip(AudioClip clip);
   // Synthesises the game's own clips and adds them; returns how many.
   std::size_t AddSynthesizedClips();
-  // Instead: each of the game's own clips is synthesised when first looked for. For outputs
-  // nobody hears, where a pause at first use costs nothing and start-up is what counts.
+  // Or else each of the game's own clips is synthesised when it is first looked for: for
+  // outputs nobody hears, where a pause at first use costs nothing and start-up is what counts.
   void SynthesizeClipsOnDemand() { synthesizeOnDemand_ = true; }
   std::shared_ptr<const AudioClip> FindClip(std::string_view name);
   std::vector<std::string> ClipNames() const;

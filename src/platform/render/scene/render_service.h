@@ -65,8 +65,8 @@ class RenderService : public Service {
   std::vector<SceneEnvironment*> environments_;
   std::unique_ptr<Renderer> nullRenderer_;
   Renderer* renderer_;
-  // Whether a renderer may hold pictures of the frame contributors, and whether those are
-  // now with a renderer that is gone.
+  // Whether a frame was drawn yet (so a renderer may hold the contributors' pictures), and
+  // whether the renderer has changed since.
   bool framesRendered_ = false;
   bool imagesStale_ = false;
   RenderFrame frame_;
