@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/audio/null_audio_device.h"
-#include "platform/audio/sdl_audio_device.h"
 #include "platform/audio/synth/clip_synthesizer.h"
 #include "platform/log/log.h"
 
@@ -12,11 +11,6 @@ namespace engine {
 
 AudioService::AudioService(std::unique_ptr<AudioDevice> device) : device_(std::move(device)) {
   if (!device_) device_ = std::make_unique<NullAudioDevice>();
-}
-
-std::unique_ptr<AudioService> AudioService::Create(Output output) {
-  if (output == Output::Sdl) return std::make_unique<AudioService>(std::make_unique<SdlAudioDevice>());
-  return std::make_unique<AudioService>(std::make_unique<NullAudioDevice>());
 }
 
 AudioService::~AudioService() { device_->Close(); }

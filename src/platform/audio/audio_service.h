@@ -21,11 +21,8 @@ namespace engine {
 // frame's changes to the device.
 class AudioService {
  public:
-  enum class Output { Sdl, Null };
-
+  // Without a device, the null one: no output, as headless runs have it.
   explicit AudioService(std::unique_ptr<AudioDevice> device);
-  // A service on SDL, or with no output for headless runs.
-  static std::unique_ptr<AudioService> Create(Output output);
   AudioService(const AudioService&) = delete;
   AudioService& operator=(const AudioService&) = delete;
   ~AudioService();
