@@ -6,12 +6,12 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: play test build deps test-deps unit-tests sanitizer-tests fuzz bench clean
+.PHONY: play test build deps test-deps check-includes unit-tests sanitizer-tests fuzz bench clean
 
 play: build
 	./$(BUILD)/rotorbrawl $(ARGS)
 
-test: test-deps unit-tests sanitizer-tests fuzz
+test: test-deps check-includes unit-tests sanitizer-tests fuzz
 	@echo "make test: all test suites passed"
 
 deps:
@@ -23,6 +23,10 @@ test-deps:
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Only src/platform/ talks to the libraries (SDL, GL, Bullet, ENet, Boost, stb, qrencode).
+check-includes:
+	scripts/check-includes
 
 unit-tests: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600

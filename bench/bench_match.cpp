@@ -4,7 +4,7 @@
 
 #include "drones/drone_controller.h"
 #include "match/game_engine.h"
-#include "match/game_runtime.h"
+#include "app/runtime/game_runtime.h"
 #include "match/spawn_point.h"
 #include "platform/core/content/instantiate.h"
 #include "platform/core/scene_manager.h"

@@ -17,7 +17,7 @@
 #include "drones/drone_controller.h"
 #include "gl_context.h"
 #include "match/game_engine.h"
-#include "match/game_runtime.h"
+#include "app/runtime/game_runtime.h"
 #include "platform/core/scene_manager.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"

@@ -1,8 +1,8 @@
 // Encode and decode of the drone state record, the message sent most often.
 #include <benchmark/benchmark.h>
 
-#include "net/messages.h"
-#include "net/wire_format.h"
+#include "net/wire/messages.h"
+#include "net/wire/wire_format.h"
 
 namespace {
 

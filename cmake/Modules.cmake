@@ -1,20 +1,26 @@
+# The tree's root, also for projects of their own that take modules from here (the fuzzing build).
+set(ROTORBRAWL_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
+include(${CMAKE_CURRENT_LIST_DIR}/Warnings.cmake)
+
 # One static library per engine module, built from every source file of its folder, so that
 # adding a file needs no edit here and a module can be built and tested on its own.
+#   DEPS         modules (and header vocabularies) its own headers use; passed on to users
+#   SYSTEM_DEPS  libraries only its sources use; kept from users, so that no file outside the
+#                module compiles with their include paths. Its tests get them too.
 function(rotorbrawl_module name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;SYSTEM_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(sources)
     add_library(${name} STATIC ${sources})
-    set(scope PUBLIC)
+    target_include_directories(${name} PUBLIC "${ROTORBRAWL_ROOT}/src")
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_SYSTEM_DEPS})
+    rotorbrawl_warnings(${name})
   else()
     add_library(${name} INTERFACE)
-    set(scope INTERFACE)
+    target_include_directories(${name} INTERFACE "${ROTORBRAWL_ROOT}/src")
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
   endif()
-  target_include_directories(${name} ${scope} "${CMAKE_SOURCE_DIR}/src")
-  target_link_libraries(${name} ${scope} ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
-  if(sources)
-    rotorbrawl_warnings(${name})
-  endif()
+  set_property(TARGET ${name} PROPERTY ROTORBRAWL_SYSTEM_DEPS ${ARG_SYSTEM_DEPS})
 endfunction()
 
 # One test program per folder under tests/, each test registered with CTest.

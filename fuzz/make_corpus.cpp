@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "net/messages.h"
+#include "net/wire/messages.h"
 #include "net/record_fields.h"
-#include "net/wire_format.h"
+#include "net/wire/wire_format.h"
 #include "platform/nrbf/stream_bytes.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "net/message_json.h"
-#include "net/wire_format.h"
+#include "net/wire/message_json.h"
+#include "net/wire/wire_format.h"
 #include "platform/nrbf/stream_reader.h"
 
 namespace {

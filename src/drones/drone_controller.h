@@ -7,7 +7,6 @@
 #include "drones/drone_records.h"
 #include "match/enums.h"
 #include "platform/core/component.h"
-#include "platform/core/content/component_registry.h"
 #include "platform/core/handle.h"
 
 namespace engine {
@@ -165,7 +164,5 @@ class DroneController : public engine::Component {
  private:
   int lives_ = 3;
 };
-
-void RegisterDroneController(engine::ComponentRegistry& registry);
 
 }  // namespace game

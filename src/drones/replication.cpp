@@ -4,7 +4,7 @@
 #include "match/game_engine.h"
 #include "match/network_play.h"
 #include "net/brantel_network_manager.h"
-#include "net/messages.h"
+#include "net/wire/messages.h"
 #include "platform/core/engine.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/rigidbody.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/component.h"
-#include "platform/core/content/component_registry.h"
 #include "platform/math/vector3.h"
 
 namespace game {
@@ -15,7 +14,5 @@ class Rotator : public engine::Component {
  protected:
   void Update() override;
 };
-
-void RegisterRotator(engine::ComponentRegistry& registry);
 
 }  // namespace game

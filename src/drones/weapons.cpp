@@ -4,7 +4,7 @@
 #include "drones/drone_controller.h"
 #include "match/game_engine.h"
 #include "match/network_play.h"
-#include "net/messages.h"
+#include "net/wire/messages.h"
 #include "platform/audio/scene/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/math/mathf.h"

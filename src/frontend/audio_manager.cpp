@@ -43,11 +43,4 @@ engine::AudioSource* AudioManager::GetAudioSource(const std::string& name) const
   return found == sources.end() ? nullptr : found->second.get();
 }
 
-void RegisterAudioManager(engine::ComponentRegistry& registry) {
-  registry.RegisterRecord<AudioManager::Sound>([](engine::RecordFields<AudioManager::Sound>& f) {
-    f.Add("Name", &AudioManager::Sound::Name).Add("Clip", &AudioManager::Sound::Clip).Add("mixer", &AudioManager::Sound::mixer);
-  });
-  registry.Register<AudioManager>("AudioManager", [](engine::RecordFields<AudioManager>& f) { f.Add("sounds", &AudioManager::sounds); });
-}
-
 }  // namespace game

@@ -6,7 +6,6 @@
 
 #include "platform/audio/mixer_group.h"
 #include "platform/core/component.h"
-#include "platform/core/content/component_registry.h"
 #include "platform/core/handle.h"
 
 namespace engine {
@@ -36,7 +35,5 @@ class AudioManager : public engine::Component {
   void Awake() override;
   void OnDestroy() override;
 };
-
-void RegisterAudioManager(engine::ComponentRegistry& registry);
 
 }  // namespace game

@@ -2,7 +2,6 @@
 
 #include "frontend/map_object.h"
 #include "platform/core/component.h"
-#include "platform/core/content/component_registry.h"
 #include "platform/core/handle.h"
 
 namespace engine {

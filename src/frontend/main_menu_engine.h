@@ -8,7 +8,6 @@
 #include "frontend/map_object.h"
 #include "match/enums.h"
 #include "platform/core/component.h"
-#include "platform/core/content/component_registry.h"
 #include "platform/core/handle.h"
 #include "platform/math/color.h"
 
@@ -104,7 +103,5 @@ class MainMenuEngine : public engine::Component {
 
   std::shared_ptr<const engine::AsyncOperation> loading_;
 };
-
-void RegisterMainMenu(engine::ComponentRegistry& registry);
 
 }  // namespace game

@@ -35,10 +35,4 @@ engine::Result<engine::EntryList<MapObject>> LoadMapList(engine::AssetLibrary& a
 
 namespace game {
 
-void RegisterMapObject(engine::ComponentRegistry& registry) {
-  registry.RegisterRecord<MapObject>([](engine::RecordFields<MapObject>& f) {
-    f.Add("MapName", &MapObject::MapName).Add("SceneName", &MapObject::SceneName).Add("Preview", &MapObject::Preview);
-  });
-}
-
 }  // namespace game

@@ -23,6 +23,4 @@ struct MapObject {
 // The maps of assets/maps.json; an entry whose scene is not in the scene list is refused.
 engine::Result<engine::EntryList<MapObject>> LoadMapList(engine::AssetLibrary& assets);
 
-void RegisterMapObject(engine::ComponentRegistry& registry);
-
 }  // namespace game

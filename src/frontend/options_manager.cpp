@@ -133,28 +133,4 @@ void OpenOptionsFor(engine::Selectable* caller) {
 
 bool OptionsPanelIsOpen() { return OptionsManager::Instance && OptionsManager::Instance->IsOpen(); }
 
-void RegisterOptionsManager(engine::ComponentRegistry& registry) {
-  registry.Register<OptionsManager>("OptionsManager", [](engine::RecordFields<OptionsManager>& f) {
-    using O = OptionsManager;
-    f.Add("Panel", &O::Panel)
-        .Add("quality", &O::quality)
-        .Add("resolutions", &O::resolutions)
-        .Add("fullscreen", &O::fullscreen)
-        .Add("useAccelerometer", &O::useAccelerometer)
-        .Add("MasterVolume", &O::MasterVolume)
-        .Add("MusicVolume", &O::MusicVolume)
-        .Add("EffectsVolume", &O::EffectsVolume)
-        .Add("FirstSelected", &O::FirstSelected);
-  });
-  registry.RegisterMethod<OptionsManager>("OptionsManager", "Open", &OptionsManager::Open);
-  registry.RegisterMethod<OptionsManager>("OptionsManager", "Close", &OptionsManager::Close);
-  registry.RegisterMethod<OptionsManager, int>("OptionsManager", "SetResolution", &OptionsManager::SetResolution);
-  registry.RegisterMethod<OptionsManager, int>("OptionsManager", "SetQualityLevel", &OptionsManager::SetQualityLevel);
-  registry.RegisterMethod<OptionsManager, bool>("OptionsManager", "SetFullscreen", &OptionsManager::SetFullscreen);
-  registry.RegisterMethod<OptionsManager, float>("OptionsManager", "SetMasterVolume", &OptionsManager::SetMasterVolume);
-  registry.RegisterMethod<OptionsManager, float>("OptionsManager", "SetMusicVolume", &OptionsManager::SetMusicVolume);
-  registry.RegisterMethod<OptionsManager, float>("OptionsManager", "SetEffectsVolume", &OptionsManager::SetEffectsVolume);
-  registry.RegisterMethod<OptionsManager, bool>("OptionsManager", "SetUseAccelerometer", &OptionsManager::SetUseAccelerometer);
-}
-
 }  // namespace game

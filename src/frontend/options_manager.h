@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/component.h"
-#include "platform/core/content/component_registry.h"
 #include "platform/core/handle.h"
 
 namespace engine {
@@ -57,7 +56,5 @@ class OptionsManager : public engine::Component {
 // Opens the panel for a control that gets the selection back when it closes.
 void OpenOptionsFor(engine::Selectable* caller);
 bool OptionsPanelIsOpen();
-
-void RegisterOptionsManager(engine::ComponentRegistry& registry);
 
 }  // namespace game

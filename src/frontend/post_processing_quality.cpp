@@ -29,10 +29,4 @@ void PostProcessingQuality::UpdateAll() {
   for (PostProcessingQuality* instance : Instances) instance->SetProfile();
 }
 
-void RegisterPostProcessingQuality(engine::ComponentRegistry& registry) {
-  registry.Register<PostProcessingQuality>("PostProcessingQuality", [](engine::RecordFields<PostProcessingQuality>& f) {
-    f.Add("behaviours", &PostProcessingQuality::behaviours).Add("profiles", &PostProcessingQuality::profiles);
-  });
-}
-
 }  // namespace game

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/core/content/component_registry.h"
 #include "platform/core/handle.h"
 #include "platform/render/render_frame.h"
 
@@ -30,7 +29,5 @@ class PostProcessingQuality : public engine::Component {
   void OnDisable() override;
   void Start() override;
 };
-
-void RegisterPostProcessingQuality(engine::ComponentRegistry& registry);
 
 }  // namespace game

@@ -27,10 +27,4 @@ void Translatable::Start() {
   scene().Destroy(*this);
 }
 
-void RegisterTranslatable(engine::ComponentRegistry& registry) {
-  registry.Register<Translatable>("Translatable", [](engine::RecordFields<Translatable>& f) {
-    f.Add("target", &Translatable::target).Add("defaultString", &Translatable::defaultString).Add("strings", &Translatable::strings).Add("id", &Translatable::id);
-  });
-}
-
 }  // namespace game

@@ -26,6 +26,4 @@ class Translatable : public engine::Component {
   void Start() override;
 };
 
-void RegisterTranslatable(engine::ComponentRegistry& registry);
-
 }  // namespace game

@@ -108,18 +108,4 @@ std::string TranslationManager::GetString(const std::string& id, const std::vect
   return filled;
 }
 
-void RegisterTranslationManager(engine::ComponentRegistry& registry) {
-  registry.RegisterRecord<TranslatedString>([](engine::RecordFields<TranslatedString>& f) {
-    f.Add("language", &TranslatedString::language).Add("text", &TranslatedString::text);
-  });
-  registry.RegisterRecord<TranslationManager::String>([](engine::RecordFields<TranslationManager::String>& f) {
-    f.Add("id", &TranslationManager::String::id)
-        .Add("defaultString", &TranslationManager::String::defaultString)
-        .Add("translations", &TranslationManager::String::translations);
-  });
-  registry.Register<TranslationManager>("TranslationManager", [](engine::RecordFields<TranslationManager>& f) {
-    f.Add("tables", &TranslationManager::tables).Add("strings", &TranslationManager::strings);
-  });
-}
-
 }  // namespace game

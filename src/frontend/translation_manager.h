@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/core/content/component_registry.h"
 #include "platform/core/content/data_file.h"
 
 namespace game {
@@ -49,7 +48,5 @@ class TranslationManager : public engine::Component {
 // strings/<table>.json: {"strings": [{"id": …, "default": …, "translations": {"German": …}}]}
 engine::Result<engine::EntryList<TranslationManager::String>> ReadStringTable(engine::AssetLibrary& assets,
                                                                                const std::string& table);
-
-void RegisterTranslationManager(engine::ComponentRegistry& registry);
 
 }  // namespace game

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "match/enums.h"
-#include "net/messages.h"
+#include "net/wire/messages.h"
 #include "platform/math/vector3.h"
 
 namespace game {

@@ -51,16 +51,4 @@ void MobileControls::Update() {
   }
 }
 
-void RegisterMobileControls(engine::ComponentRegistry& registry) {
-  registry.Register<MobileControls>("MobileControls", [](engine::RecordFields<MobileControls>& f) {
-    f.Add("Joystick", &MobileControls::Joystick).Add("BulletImage", &MobileControls::BulletImage);
-  });
-  registry.RegisterMethod<MobileControls>("MobileControls", "LiftUpDown", &MobileControls::LiftUpDown);
-  registry.RegisterMethod<MobileControls>("MobileControls", "LiftUpUp", &MobileControls::LiftUpUp);
-  registry.RegisterMethod<MobileControls>("MobileControls", "LiftDownDown", &MobileControls::LiftDownDown);
-  registry.RegisterMethod<MobileControls>("MobileControls", "LiftDownUp", &MobileControls::LiftDownUp);
-  registry.RegisterMethod<MobileControls, bool>("MobileControls", "SwitchFire", &MobileControls::SwitchFire);
-  registry.RegisterMethod<MobileControls>("MobileControls", "ShootPrimary", &MobileControls::ShootPrimary);
-}
-
 }  // namespace game

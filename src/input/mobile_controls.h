@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/component.h"
-#include "platform/core/content/component_registry.h"
 #include "platform/core/handle.h"
 
 namespace engine {
@@ -39,7 +38,5 @@ class MobileControls : public engine::Component {
   void Update() override;
   void OnDestroy() override;
 };
-
-void RegisterMobileControls(engine::ComponentRegistry& registry);
 
 }  // namespace game

@@ -6,10 +6,10 @@
 
 #include "drones/drone_records.h"
 #include "match/enums.h"
-#include "net/messages.h"
+#include "net/wire/messages.h"
 #include "platform/audio/scene/audio_source.h"
 #include "platform/core/component.h"
-#include "platform/core/content/component_registry.h"
+#include "platform/core/content/field_codec.h"
 #include "platform/core/handle.h"
 #include "platform/math/color.h"
 #include "platform/ui/sprite.h"
@@ -176,7 +176,5 @@ class GameEngine : public engine::Component {
   bool handsOverDrones_ = false;
   std::vector<ResultRow> results_;
 };
-
-void RegisterGameEngine(engine::ComponentRegistry& registry);
 
 }  // namespace game

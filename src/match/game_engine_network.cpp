@@ -6,7 +6,7 @@
 #include "match/network_play.h"
 #include "match/spawn_point.h"
 #include "net/brantel_network_manager.h"
-#include "net/messages.h"
+#include "net/wire/messages.h"
 #include "platform/core/content/asset_library.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"

@@ -3,6 +3,7 @@
 
 #include "frontend/saved_data.h"
 #include "input/default_bindings.h"
+#include "match/enum_names.h"
 #include "platform/storage/preference_store.h"
 #include "projectiles/object_pool.h"
 
@@ -88,15 +89,7 @@ void GameEngine::ResetInputDefaults() {
 }
 
 std::string GameEngine::WeaponToString(Weapon weapon) const {
-  switch (weapon) {
-    case Weapon::Rocket: return "Rocket";
-    case Weapon::Homming: return "Homming";
-    case Weapon::Glove: return "Glove";
-    case Weapon::TeslaCoil: return "TeslaCoil";
-    case Weapon::FlySwatter: return "FlySwatter";
-    case Weapon::Ricochet: return "Ricochet";
-    default: return "";
-  }
+  return weapon == Weapon::None ? std::string() : std::string(NameOf(weapon));
 }
 
 const engine::Sprite* GameEngine::WeaponToSprite(Weapon weapon) const {

@@ -19,8 +19,4 @@ engine::Vector3 SpawnPoint::RandomPoint() {
   return engine::Random::Shared().InsideUnitSphere() * point->Radius + point->transform().position();
 }
 
-void RegisterSpawnPoint(engine::ComponentRegistry& registry) {
-  registry.Register<SpawnPoint>("SpawnPoint", [](engine::RecordFields<SpawnPoint>& f) { f.Add("Radius", &SpawnPoint::Radius); });
-}
-
 }  // namespace game

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/core/content/component_registry.h"
 #include "platform/math/vector3.h"
 
 namespace game {
@@ -23,7 +22,5 @@ class SpawnPoint : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
 };
-
-void RegisterSpawnPoint(engine::ComponentRegistry& registry);
 
 }  // namespace game

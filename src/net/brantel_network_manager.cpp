@@ -10,7 +10,7 @@
 #include "match/game_engine.h"
 #include "net/network_text.h"
 #include "net/wire_dictionary.h"
-#include "net/wire_format.h"
+#include "net/wire/wire_format.h"
 #include "platform/core/content/asset_library.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
@@ -251,10 +251,6 @@ int BrantelNetworkManager::ParticipantCount() const {
   int count = 0;
   for (const Player& player : serverPlayers) count += player.ID.empty() ? 0 : 1;
   return count;
-}
-
-void RegisterBrantelNetworkManager(engine::ComponentRegistry& registry) {
-  registry.Register<BrantelNetworkManager>("BrantelNetworkManager");
 }
 
 }  // namespace game

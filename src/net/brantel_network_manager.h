@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "net/messages.h"
-#include "net/net_message.h"
-#include "net/player.h"
+#include "net/wire/messages.h"
+#include "net/wire/net_message.h"
+#include "net/wire/player.h"
 #include "platform/core/component.h"
-#include "platform/core/content/component_registry.h"
 #include "platform/net/net_types.h"
 
 namespace engine::net {
@@ -175,7 +174,5 @@ class BrantelNetworkManager : public engine::Component {
 
 // A player ID: the name followed by a whole number drawn uniformly from 0 to 1,000,000.
 std::string MakePlayerId(const std::string& name);
-
-void RegisterBrantelNetworkManager(engine::ComponentRegistry& registry);
 
 }  // namespace game

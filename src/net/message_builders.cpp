@@ -1,7 +1,7 @@
 // The builders that read the game's state: the match controller's clock, the saved name.
 #include "frontend/saved_data.h"
 #include "match/game_engine.h"
-#include "net/messages.h"
+#include "net/wire/messages.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include "match/game_engine.h"
 #include "net/brantel_network_manager.h"
 #include "net/network_text.h"
-#include "net/wire_format.h"
+#include "net/wire/wire_format.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/net/transport.h"

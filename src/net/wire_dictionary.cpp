@@ -1,7 +1,7 @@
 #include "net/wire_dictionary.h"
 
-#include "net/messages.h"
-#include "net/wire_format.h"
+#include "net/wire/messages.h"
+#include "net/wire/wire_format.h"
 
 namespace game {
 namespace {

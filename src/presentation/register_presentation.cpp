@@ -1,11 +1,12 @@
 #include "presentation/register_presentation.h"
 
-#include "platform/render/scene/camera.h"
-#include "platform/physics/rigidbody.h"
-#include "platform/ui/ui_image.h"
-#include "platform/ui/text.h"
-#include "platform/ui/canvas_scaler.h"
 #include "drones/drone_controller.h"
+#include "platform/core/content/component_registry.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/scene/camera.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_image.h"
 #include "presentation/camera_facing_billboard.h"
 #include "presentation/camera_rig.h"
 #include "presentation/cine_camera.h"
@@ -16,7 +17,7 @@
 
 namespace game {
 
-void RegisterPresentation(engine::ComponentRegistry& registry) {
+void RegisterPresentationComponents(engine::ComponentRegistry& registry) {
   registry.Register<CameraRig>("CameraRig", [](engine::RecordFields<CameraRig>& f) {
     f.Add("target", &CameraRig::target).Add("offset", &CameraRig::offset);
   });

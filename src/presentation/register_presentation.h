@@ -1,9 +1,14 @@
 #pragma once
 
-#include "platform/core/content/component_registry.h"
+namespace engine {
+class ComponentRegistry;
+}  // namespace engine
 
 namespace game {
 
-void RegisterPresentation(engine::ComponentRegistry& registry);
+// Lets scene and template files use the cameras and HUD pieces: "CameraRig", "CineCamera",
+// "SubCamera", "CameraFacingBillboard", "InGameUIManager", "EnemyLocator" and
+// "ResultsTableItem".
+void RegisterPresentationComponents(engine::ComponentRegistry& registry);
 
 }  // namespace game

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/core/component.h"
-#include "platform/core/content/component_registry.h"
 #include "platform/core/handle.h"
 #include "platform/math/quaternion.h"
 
@@ -51,7 +50,5 @@ class Bullet : public engine::Component {
   void Launch();
   void Expire();
 };
-
-void RegisterProjectiles(engine::ComponentRegistry& registry);
 
 }  // namespace game

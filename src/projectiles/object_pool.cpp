@@ -58,11 +58,4 @@ engine::GameObject* ObjectPool::Spawn(const std::string& tag, const engine::Vect
   return object;
 }
 
-void RegisterObjectPool(engine::ComponentRegistry& registry) {
-  registry.RegisterRecord<ObjectPool::Pool>([](engine::RecordFields<ObjectPool::Pool>& f) {
-    f.Add("Tag", &ObjectPool::Pool::Tag).Add("template", &ObjectPool::Pool::template_).Add("Size", &ObjectPool::Pool::Size);
-  });
-  registry.Register<ObjectPool>("ObjectPool", [](engine::RecordFields<ObjectPool>& f) { f.Add("pools", &ObjectPool::pools); });
-}
-
 }  // namespace game

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/core/content/component_registry.h"
+#include "platform/core/content/field_codec.h"
 #include "platform/core/handle.h"
 
 namespace game {
@@ -37,7 +37,5 @@ class ObjectPool : public engine::Component {
   engine::GameObject* Next(const std::string& tag);
   void BuildQueues();
 };
-
-void RegisterObjectPool(engine::ComponentRegistry& registry);
 
 }  // namespace game

@@ -1,4 +1,7 @@
+#include "projectiles/register_projectiles.h"
+
 #include "drones/drone_controller.h"
+#include "platform/core/content/component_registry.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/scene/particle_system.h"
 #include "projectiles/bullet.h"
@@ -10,8 +13,18 @@
 #include "projectiles/weapon_drone_link.h"
 
 namespace game {
+namespace {
 
-void RegisterProjectiles(engine::ComponentRegistry& registry) {
+void RegisterObjectPool(engine::ComponentRegistry& registry) {
+  registry.RegisterRecord<ObjectPool::Pool>([](engine::RecordFields<ObjectPool::Pool>& f) {
+    f.Add("Tag", &ObjectPool::Pool::Tag).Add("template", &ObjectPool::Pool::template_).Add("Size", &ObjectPool::Pool::Size);
+  });
+  registry.Register<ObjectPool>("ObjectPool", [](engine::RecordFields<ObjectPool>& f) { f.Add("pools", &ObjectPool::pools); });
+}
+
+}  // namespace
+
+void RegisterProjectileComponents(engine::ComponentRegistry& registry) {
   RegisterObjectPool(registry);
   registry.Register<Bullet>("Bullet", [](engine::RecordFields<Bullet>& f) {
     f.Add("Speed", &Bullet::Speed)

@@ -25,6 +25,7 @@ TEST(Program, AnswersHelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_THAT(help.output, HasSubstr("--headless"));
   EXPECT_THAT(help.output, HasSubstr("--config-dir"));
+  EXPECT_THAT(help.output, HasSubstr("computer pilots: none, easy, normal, hard or impossible\n"));
   const Outcome version = Program("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_THAT(version.output, HasSubstr("rotorbrawl "));
@@ -86,6 +87,11 @@ TEST(Program, RefusesBadCommandLinesWithStatusTwo) {
       {"--host --net-port 0", "--net-port needs a port"},
       {"--host --pilot robot", "--pilot needs human or cpu"},
       {"--headless --map Arena --pilot cpu", "--pilot and --drone are for network games"},
+      {"--headless --map Arena --difficulty Imposible",
+       "--difficulty needs none, easy, normal, hard or impossible, got \"Imposible\""},
+      {"--headless --map Arena --gametype Lives", "--gametype needs time or lives, got \"Lives\""},
+      // Slots the command line does not hand out, though the game has owners for them.
+      {"--headless --map Arena --owners cpu,mobile1", "--owners: unknown owner \"mobile1\""},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(arguments);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "net/messages.h"
+#include "net/wire/messages.h"
 #include "platform/audio/scene/audio_source.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/animator.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "net/net_message.h"
+#include "net/wire/net_message.h"
 
 // Test helpers that go through every field of a record: one fills each field with a value
 // that differs from its initial one, the other lists the fields as "name=value" lines.

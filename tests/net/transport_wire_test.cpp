@@ -5,9 +5,9 @@
 #include <chrono>
 #include <thread>
 
-#include "net/messages.h"
+#include "net/wire/messages.h"
+#include "net/wire/wire_format.h"
 #include "net/wire_dictionary.h"
-#include "net/wire_format.h"
 #include "platform/net/enet_transport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "net/wire_format.h"
+#include "net/wire/wire_format.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "net/messages.h"
+#include "net/wire/messages.h"
 #include "net/record_fields.h"
 #include "platform/log/log.h"
 #include "platform/nrbf/stream_bytes.h"

@@ -1,4 +1,4 @@
-#include "net/wire_tool.h"
+#include "net/wire/wire_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "net/messages.h"
-#include "net/wire_format.h"
+#include "net/wire/messages.h"
+#include "net/wire/wire_format.h"
 #include "support/temp_dir.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include "input/input_manager.h"
 #include "input/multi_input.h"
 #include "match/game_engine.h"
-#include "match/game_runtime.h"
+#include "app/runtime/game_runtime.h"
 #include "net/brantel_network_manager.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/scripted_input.h"

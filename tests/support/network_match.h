@@ -5,7 +5,7 @@
 
 #include "frontend/saved_data.h"
 #include "net/brantel_network_manager.h"
-#include "net/messages.h"
+#include "net/wire/messages.h"
 #include "platform/net/transport.h"
 #include "support/game_fixture.h"
 #include "support/wire_peer.h"

@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "net/net_message.h"
+#include "net/wire/net_message.h"
 #include "net/wire_dictionary.h"
-#include "net/wire_format.h"
+#include "net/wire/wire_format.h"
 #include "platform/net/enet_transport.h"
 
 namespace testsupport {

@@ -2,7 +2,7 @@
 #include <string_view>
 #include <vector>
 
-#include "net/wire_tool.h"
+#include "net/wire/wire_tool.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);

@@ -5,17 +5,10 @@
 #include <limits>
 #include <sstream>
 
+#include "match/enum_names.h"
+
 namespace app {
 namespace {
-
-bool IsOwnerName(const std::string& name) {
-  static const char* const names[] = {"cpu",       "keyboard-and-joystick", "keyboard",  "joystick1",
-                                      "joystick2", "joystick3",             "joystick4"};
-  for (const char* known : names) {
-    if (name == known) return true;
-  }
-  return false;
-}
 
 template <class Number>
 bool ParseNumber(const std::string& text, Number& out, Number minimum, Number maximum) {
@@ -30,7 +23,7 @@ bool ParseNumber(const std::string& text, Number& out, Number minimum, Number ma
 struct OptionSpec {
   const char* name;
   const char* argument;  // nullptr for a flag
-  const char* help;
+  std::string help;
   std::function<std::string(ProgramOptions&, const std::string&)> apply;
 };
 
@@ -72,23 +65,24 @@ const std::vector<OptionSpec>& Specs() {
          o.owners.clear();
          std::stringstream list(v);
          for (std::string owner; std::getline(list, owner, ',');) {
-           if (!IsOwnerName(owner)) return "--owners: unknown owner \"" + owner + "\"";
-           o.owners.push_back(owner);
+           const auto slot = game::FromOption<game::Owner>(owner);
+           if (!slot) return "--owners: unknown owner \"" + owner + "\"";
+           o.owners.push_back(*slot);
          }
          if (o.owners.empty() || o.owners.size() > 4) return std::string("--owners needs one to four owners");
          return std::string();
        }},
-      {"--difficulty", "LEVEL", "computer pilots: none, easy, normal, hard or impossible",
+      {"--difficulty", "LEVEL", "computer pilots: " + game::OptionList<game::AIDifficulty>(),
        [](ProgramOptions& o, const std::string& v) {
-         if (v != "none" && v != "easy" && v != "normal" && v != "hard" && v != "impossible") {
-           return "--difficulty needs none, easy, normal, hard or impossible, got \"" + v + "\"";
-         }
-         return o.difficulty = v, std::string();
+         o.difficulty = game::FromOption<game::AIDifficulty>(v);
+         if (!o.difficulty) return "--difficulty needs " + game::OptionList<game::AIDifficulty>() + ", got \"" + v + "\"";
+         return std::string();
        }},
       {"--gametype", "TYPE", "time (the clock runs down) or lives",
        [](ProgramOptions& o, const std::string& v) {
-         if (v != "time" && v != "lives") return "--gametype needs time or lives, got \"" + v + "\"";
-         return o.gametype = v, std::string();
+         o.gametype = game::FromOption<game::Gametype>(v);
+         if (!o.gametype) return "--gametype needs " + game::OptionList<game::Gametype>() + ", got \"" + v + "\"";
+         return std::string();
        }},
       {"--time-limit", "SECONDS", "length of a timed match",
        [](ProgramOptions& o, const std::string& v) {
@@ -157,10 +151,11 @@ const std::vector<OptionSpec>& Specs() {
          if (v != "human" && v != "cpu") return "--pilot needs human or cpu, got \"" + v + "\"";
          return o.computerPilot = v == "cpu", std::string();
        }},
-      {"--drone", "MODEL", "this player's drone in a network match: balanced (default), fast or heavy",
+      {"--drone", "MODEL", "this player's drone in a network match: " + game::OptionList<game::Drone>() + " (balanced by default)",
        [](ProgramOptions& o, const std::string& v) {
-         if (v != "balanced" && v != "fast" && v != "heavy") return "--drone needs balanced, fast or heavy, got \"" + v + "\"";
-         return o.drone = v, std::string();
+         o.drone = game::FromOption<game::Drone>(v);
+         if (!o.drone) return "--drone needs " + game::OptionList<game::Drone>() + ", got \"" + v + "\"";
+         return std::string();
        }},
       {"--name", "NAME", "play under this name (it is saved, as the menu's name field does)",
        [](ProgramOptions& o, const std::string& v) {
@@ -196,7 +191,7 @@ std::string NetworkProblem(const ProgramOptions& o) {
   if (o.join && o.timeLimit) return "--time-limit is the host's choice; leave it out with --join";
   if (o.headless && o.host && !o.startWhen) return "--headless --host needs --start-when N: nobody can press Enter";
   if (o.players != 1 || !o.owners.empty()) return "a network game has one player on each machine; leave out --players and --owners";
-  if (o.gametype && *o.gametype != "time") return "a network match is a timed match";
+  if (o.gametype && *o.gametype != game::Gametype::Time) return "a network match is a timed match";
   return {};
 }
 

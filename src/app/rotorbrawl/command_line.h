@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "match/enums.h"
 #include "platform/base/result.h"
 
 namespace app {
@@ -22,9 +23,9 @@ struct ProgramOptions {
   // A local match, as a menu would set it up.
   std::optional<std::string> map;
   int players = 1;
-  std::vector<std::string> owners;  // from slot 1 on
-  std::optional<std::string> difficulty;
-  std::optional<std::string> gametype;
+  std::vector<game::Owner> owners;  // from slot 1 on
+  std::optional<game::AIDifficulty> difficulty;
+  std::optional<game::Gametype> gametype;
   std::optional<float> timeLimit;
   float maxSeconds = 3600.0f;
   bool json = false;
@@ -37,7 +38,7 @@ struct ProgramOptions {
   uint16_t netPort = 25240;
   std::optional<std::string> netBind;
   bool computerPilot = false;  // --pilot cpu
-  std::optional<std::string> drone;
+  std::optional<game::Drone> drone;
   std::optional<std::string> name;
 
   // The window.

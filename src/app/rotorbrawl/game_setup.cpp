@@ -4,7 +4,7 @@
 
 #include "frame_timing.h"
 #include "game_window.h"
-#include "platform/audio/scene/audio_system.h"
+#include "platform/audio/sdl_audio_device.h"
 #include "platform/input/input_service.h"
 #include "platform/input/sdl_input_backend.h"
 #include "platform/log/log.h"
@@ -35,9 +35,9 @@ std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options, 
   game::RuntimeOptions runtime;
   runtime.assetsDirectory = AssetsDirectory();
   runtime.configDirectory = engine::ResolveConfigDirectory(options.configDirectory);
-  // Headless runs have no sound at all: nothing is mixed that nobody hears.
+  // Headless runs keep the null drivers: nothing is mixed that nobody hears.
   const bool silent = options.headless || options.listMaps;
-  if (!silent) runtime.audio = engine::AudioSystem::CreateWithSound();
+  if (!silent) runtime.audio = std::make_unique<engine::SdlAudioDevice>();
   if (!silent) runtime.input = CreateDevices();
   runtime.window = window;
   auto created = std::make_unique<game::GameRuntime>(std::move(runtime));

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "command_line.h"
-#include "match/game_runtime.h"
+#include "app/runtime/game_runtime.h"
 
 namespace app {
 

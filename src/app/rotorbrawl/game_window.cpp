@@ -1,6 +1,6 @@
 #include "game_window.h"
 
-#include "match/game_runtime.h"
+#include "app/runtime/game_runtime.h"
 #include "platform/core/engine.h"
 #include "platform/core/frame_driver.h"
 #include "platform/input/input_service.h"
@@ -48,7 +48,7 @@ void GameWindow::Attach(game::GameRuntime& runtime) {
   render_ = engine_->GetService<engine::RenderService>();
   if (render_) render_->SetRenderer(renderer_.get());
   input_ = dynamic_cast<engine::SdlInputBackend*>(&runtime.input().backend());
-  if (input_) input_->SetEventListener([window = window_.get()](const SDL_Event& event) { window->HandleEvent(event); });
+  if (input_) input_->SetEventListener(window_->EventHandler());
 }
 
 void GameWindow::BeginFrame() {

@@ -2,17 +2,16 @@
 
 #include <ostream>
 
+#include "match/enum_names.h"
 #include "platform/storage/json.h"
 
 namespace app {
 namespace {
 
-const char* ModelName(game::Drone model) {
-  switch (model) {
-    case game::Drone::Fast: return "Fast";
-    case game::Drone::Heavy: return "Heavy";
-    default: return "Balanced";
-  }
+// A model the table does not know flies as the balanced one.
+std::string ModelName(game::Drone model) {
+  const std::string_view name = game::NameOf(model);
+  return std::string(name.empty() ? game::NameOf(game::Drone::Balanced) : name);
 }
 
 void PrintTable(const ResultRows& rows, std::ostream& out) {

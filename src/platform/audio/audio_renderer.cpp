@@ -123,6 +123,31 @@ void AudioRenderer::Render(float* output, int frames) {
   activeVoiceCount_.store(static_cast<int>(voices_.size()), std::memory_order_relaxed);
 }
 
+void AudioRenderer::Skip(int frames) {
+  if (frames <= 0) return;
+  for (ActiveVoice& voice : voices_) SkipVoice(voice, frames);
+  for (GroupBus& bus : groups_) {
+    bus.gain = bus.targetGain;
+    bus.filterMix = bus.lowPassHz < kOpenLowPassHz ? 1.0f : 0.0f;
+  }
+  RetireFinishedVoices();
+  activeVoiceCount_.store(static_cast<int>(voices_.size()), std::memory_order_relaxed);
+}
+
+void AudioRenderer::SkipVoice(ActiveVoice& voice, int frames) const {
+  const AudioClip& clip = *voice.clip;
+  const double end = static_cast<double>(clip.frameCount());
+  const double step = std::clamp(voice.controls.pitch, 0.0f, kMaxPitch) * static_cast<double>(clip.sampleRate()) /
+                      static_cast<double>(sampleRate_);
+  voice.position += step * frames;
+  if (voice.controls.loop && voice.position >= end) voice.position = std::fmod(voice.position, end);
+  if (!voice.controls.loop && voice.position >= end) voice.finished = true;
+  if (voice.stopping) voice.finished = true;
+  const StereoGain target = voice.stopping ? StereoGain{0.0f, 0.0f} : PanGains(voice.controls);
+  voice.gainLeft = target.left;
+  voice.gainRight = target.right;
+}
+
 void AudioRenderer::RenderChunk(float* output, int frames) {
   for (GroupBus& bus : groups_) std::fill_n(bus.samples.begin(), 2 * frames, 0.0f);
   MixVoices(frames);

@@ -24,6 +24,9 @@ class AudioRenderer {
   void Accept(std::vector<AudioCommand>&& commands);
   // Writes interleaved stereo float frames in [-1, 1].
   void Render(float* output, int frames);
+  // Moves everything on by `frames` as Render would, without mixing a sample: for an output
+  // nobody hears, where sounds must still end on time.
+  void Skip(int frames);
 
   int sampleRate() const { return sampleRate_; }
   int activeVoiceCount() const { return activeVoiceCount_.load(std::memory_order_relaxed); }
@@ -67,6 +70,7 @@ class AudioRenderer {
   void RenderChunk(float* output, int frames);
   void MixVoices(int frames);
   void MixVoice(ActiveVoice& voice, int frames);
+  void SkipVoice(ActiveVoice& voice, int frames) const;
   template <int Channels>
   double MixFrames(ActiveVoice& voice, float* bus, int frames, double step, float gainLeft, float gainRight,
                    float stepLeft, float stepRight);

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/audio/null_audio_device.h"
-#include "platform/audio/sdl_audio_device.h"
 #include "platform/audio/synth/clip_synthesizer.h"
 #include "platform/log/log.h"
 
@@ -12,11 +11,6 @@ namespace engine {
 
 AudioService::AudioService(std::unique_ptr<AudioDevice> device) : device_(std::move(device)) {
   if (!device_) device_ = std::make_unique<NullAudioDevice>();
-}
-
-std::unique_ptr<AudioService> AudioService::Create(Output output) {
-  if (output == Output::Sdl) return std::make_unique<AudioService>(std::make_unique<SdlAudioDevice>());
-  return std::make_unique<AudioService>(std::make_unique<NullAudioDevice>());
 }
 
 AudioService::~AudioService() { device_->Close(); }
@@ -71,9 +65,13 @@ std::size_t AudioService::AddSynthesizedClips() {
   return count;
 }
 
-std::shared_ptr<const AudioClip> AudioService::FindClip(std::string_view name) const {
-  const auto found = clips_.find(name);
-  return found == clips_.end() ? nullptr : found->second;
+std::shared_ptr<const AudioClip> AudioService::FindClip(std::string_view name) {
+  if (const auto found = clips_.find(name); found != clips_.end()) return found->second;
+  if (!synthesizeOnDemand_) return nullptr;
+  std::optional<AudioClip> made = ClipSynthesizer::Synthesize(name);
+  if (!made) return nullptr;
+  AddClip(std::move(*made));
+  return FindClip(name);
 }
 
 std::vector<std::string> AudioService::ClipNames() const {

@@ -21,11 +21,8 @@ namespace engine {
 // frame's changes to the device.
 class AudioService {
  public:
-  enum class Output { Sdl, Null };
-
+  // Without a device, the null one: no output, as headless runs have it.
   explicit AudioService(std::unique_ptr<AudioDevice> device);
-  // A service on SDL, or with no output for headless runs.
-  static std::unique_ptr<AudioService> Create(Output output);
   AudioService(const AudioService&) = delete;
   AudioService& operator=(const AudioService&) = delete;
   ~AudioService();
@@ -46,7 +43,10 @@ class AudioService {
   void AddClip(AudioClip clip);
   // Synthesises the game's own clips and adds them; returns how many.
   std::size_t AddSynthesizedClips();
-  std::shared_ptr<const AudioClip> FindClip(std::string_view name) const;
+  // Or else each of the game's own clips is synthesised when it is first looked for: for
+  // outputs nobody hears, where a pause at first use costs nothing and start-up is what counts.
+  void SynthesizeClipsOnDemand() { synthesizeOnDemand_ = true; }
+  std::shared_ptr<const AudioClip> FindClip(std::string_view name);
   std::vector<std::string> ClipNames() const;
 
   AudioVoice CreateVoice();
@@ -65,6 +65,7 @@ class AudioService {
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
   std::array<audio_command::SetGroup, kMixerGroupCount> postedGroups_{};
   bool groupsPosted_ = false;
+  bool synthesizeOnDemand_ = false;
 };
 
 }  // namespace engine

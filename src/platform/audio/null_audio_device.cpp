@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/audio/audio_renderer.h"
 
 namespace engine {
-namespace {
-
-constexpr int kScratchFrames = 1024;
-
-}  // namespace
 
 bool NullAudioDevice::Open(AudioRenderer& renderer) {
   renderer_ = &renderer;
@@ -23,12 +19,7 @@ void NullAudioDevice::Advance(float realDeltaSeconds) {
   pendingFrames_ += static_cast<double>(realDeltaSeconds) * renderer_->sampleRate();
   const double wholeFrames = std::floor(pendingFrames_);
   pendingFrames_ -= wholeFrames;
-  scratch_.resize(2 * kScratchFrames);
-  for (double left = wholeFrames; left > 0.0;) {
-    const int chunk = static_cast<int>(std::min(left, static_cast<double>(kScratchFrames)));
-    renderer_->Render(scratch_.data(), chunk);
-    left -= chunk;
-  }
+  renderer_->Skip(static_cast<int>(std::min(wholeFrames, static_cast<double>(std::numeric_limits<int>::max()))));
 }
 
 std::vector<float> NullAudioDevice::Render(int frames) {

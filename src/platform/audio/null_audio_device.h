@@ -6,9 +6,10 @@
 
 namespace engine {
 
-// No output at all. Following real time, it mixes and drops as many frames as the frame's
-// real time is long, so sounds still end and report it as they would on a sound card. In
-// manual mode nothing is mixed until Render is called, so tests can inspect the signal.
+// No output at all. Following real time, it moves the sounds on by as many frames as the
+// frame's real time is long without mixing them, so sounds still end and report it as they
+// would on a sound card while no time goes into a signal nobody hears. In manual mode nothing
+// moves until Render is called, so tests can inspect the signal.
 class NullAudioDevice final : public AudioDevice {
  public:
   enum class Clock { RealTime, Manual };
@@ -30,7 +31,6 @@ class NullAudioDevice final : public AudioDevice {
   Clock clock_;
   AudioRenderer* renderer_ = nullptr;
   double pendingFrames_ = 0.0;
-  std::vector<float> scratch_;
 };
 
 }  // namespace engine

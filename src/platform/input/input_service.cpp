@@ -10,7 +10,7 @@
 namespace engine {
 
 InputService::InputService(std::unique_ptr<InputBackend> backend)
-    : backend_(std::move(backend)), language_(DetectSystemLanguage()) {}
+    : backend_(backend ? std::move(backend) : std::make_unique<NullInputBackend>()), language_(DetectSystemLanguage()) {}
 
 void InputService::SetAxes(std::vector<AxisDefinition> axes) {
   axes_.clear();

@@ -25,7 +25,8 @@ class NullInputBackend : public InputBackend {
 // language.
 class InputService : public Service {
  public:
-  explicit InputService(std::unique_ptr<InputBackend> backend);
+  // Without a backend, the null one.
+  explicit InputService(std::unique_ptr<InputBackend> backend = nullptr);
 
   void SetAxes(std::vector<AxisDefinition> axes);
   InputBackend& backend() { return *backend_; }

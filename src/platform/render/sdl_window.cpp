@@ -146,6 +146,10 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
   }
 }
 
+std::function<void(const SDL_Event&)> SdlWindow::EventHandler() {
+  return [this](const SDL_Event& event) { HandleEvent(event); };
+}
+
 void SdlWindow::PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,9 @@ class SdlWindow final : public Window {
 
   // Reacts to quit and window events; the input layer passes every event it polls through here.
   void HandleEvent(const SDL_Event& event);
+  // HandleEvent as the input layer's event listener, so the program joins the two without
+  // naming SDL's types.
+  std::function<void(const SDL_Event&)> EventHandler();
   // For programs without an input layer: polls all pending events into HandleEvent.
   void PumpEvents();
   void SetVsync(bool on);

@@ -47,6 +47,7 @@ void SpriteLibrary::Add(const std::string& name, Image pixels, Vector2 size) {
   entry->size = size;
   if (entry->image != 0) retired_.push_back(entry->image);
   entry->image = 0;
+  entry->uploaded = false;
   if (std::find(pending_.begin(), pending_.end(), name) == pending_.end()) pending_.push_back(name);
 }
 
@@ -56,6 +57,11 @@ void SpriteLibrary::DrawIfNeeded(SpriteEntry& entry) {
   entry.description.reset();
 }
 
+const SpriteEntry* SpriteLibrary::Lookup(const std::string& name) const {
+  const auto found = entries_.find(name);
+  return found == entries_.end() ? nullptr : found->second.get();
+}
+
 const SpriteEntry* SpriteLibrary::Find(const std::string& name) const {
   const auto found = entries_.find(name);
   if (found == entries_.end()) return nullptr;
@@ -63,9 +69,14 @@ const SpriteEntry* SpriteLibrary::Find(const std::string& name) const {
   return found->second.get();
 }
 
+std::optional<Vector2> SpriteLibrary::SizeOf(const Sprite& sprite) const {
+  const SpriteEntry* entry = sprite ? Lookup(sprite.name()) : nullptr;
+  return entry ? std::optional<Vector2>(entry->size) : std::nullopt;
+}
+
 ImageId SpriteLibrary::ImageIdOf(const Sprite& sprite) const {
   if (!sprite) return 0;
-  if (const SpriteEntry* entry = Find(sprite.name())) return entry->image;
+  if (const SpriteEntry* entry = Lookup(sprite.name())) return entry->image;
   if (reportedMissing_.insert(sprite.name()).second) Log::Warning("Sprite \"" + sprite.name() + "\" not found");
   return 0;
 }
@@ -77,24 +88,26 @@ std::vector<std::string> SpriteLibrary::names() const {
   return out;
 }
 
-void SpriteLibrary::UploadPending(const Upload& upload, const Release& release) {
+void SpriteLibrary::UploadPending(const Upload& upload, const Release& release, Pixels pixels) {
   if (release) {
     for (const ImageId id : retired_) release(id);
   }
   retired_.clear();
   for (const std::string& name : pending_) {
     SpriteEntry& entry = *entries_.at(name);
-    DrawIfNeeded(entry);
-    entry.image = upload(entry.pixels);
+    if (pixels == Pixels::Drawn) DrawIfNeeded(entry);
+    entry.image = upload(pixels == Pixels::Drawn ? entry.pixels : Image{});
+    entry.uploaded = true;
   }
   pending_.clear();
 }
 
 void SpriteLibrary::ReleaseAll(const Release& release) {
   for (auto& [name, entry] : entries_) {
-    if (entry->image == 0) continue;
-    release(entry->image);
+    if (!entry->uploaded) continue;
+    if (entry->image != 0) release(entry->image);
     entry->image = 0;
+    entry->uploaded = false;
     pending_.push_back(name);
   }
   for (const ImageId id : retired_) release(id);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -28,13 +29,14 @@ struct SpriteEntry {
   const FontSet* fonts = nullptr;
   Vector2 size;         // picture units, for aspect and native size
   ImageId image = 0;    // the renderer's id once uploaded; 0 (plain white) until then
+  bool uploaded = false;  // handed to the renderer, which may have given 0 for it
 };
 
 // Every picture the UI can show, by name. The descriptions under sprites/ are read when the
-// library loads and rasterised when a picture is first looked at or uploaded; the game may add
-// pictures it makes at run time. The renderer gets them
-// through UploadPending, which hands over each picture not uploaded yet and keeps the id the
-// renderer gives back; draw lists then carry that id.
+// library loads and rasterised when a picture's pixels are first looked at or uploaded; the
+// game may add pictures it makes at run time. The renderer gets them through UploadPending,
+// which hands over each picture not uploaded yet and keeps the id the renderer gives back;
+// draw lists then carry that id.
 class SpriteLibrary {
  public:
   using Upload = std::function<ImageId(const Image&)>;
@@ -46,21 +48,28 @@ class SpriteLibrary {
   // Adds or replaces a picture; a replaced one is uploaded again.
   void Add(const std::string& name, Image pixels, Vector2 size);
 
+  // With its pixels drawn.
   const SpriteEntry* Find(const std::string& name) const;
   const SpriteEntry* Find(const Sprite& sprite) const { return sprite ? Find(sprite.name()) : nullptr; }
-  // The renderer's id for a sprite: 0 for none; an unknown name is logged once and shows as 0.
+  // What drawing the UI needs, neither of which rasterises the picture: its size in picture
+  // units (none for an unknown sprite), and the renderer's id (0 for none; an unknown name is
+  // logged once and shows as 0).
+  std::optional<Vector2> SizeOf(const Sprite& sprite) const;
   ImageId ImageIdOf(const Sprite& sprite) const;
   std::vector<std::string> names() const;
 
   // Hands every picture that has no renderer id yet to `upload`, after giving the ids of
-  // replaced pictures back to `release`.
-  void UploadPending(const Upload& upload, const Release& release = {});
+  // replaced pictures back to `release`. Undrawn, `upload` gets empty pictures and nothing
+  // is rasterised: for a renderer that shows nothing.
+  enum class Pixels { Drawn, Undrawn };
+  void UploadPending(const Upload& upload, const Release& release = {}, Pixels pixels = Pixels::Drawn);
   // Gives every uploaded picture back to `release` (before the renderer goes away).
   void ReleaseAll(const Release& release);
   bool HasPendingUploads() const { return !pending_.empty(); }
 
  private:
   static void DrawIfNeeded(SpriteEntry& entry);
+  const SpriteEntry* Lookup(const std::string& name) const;
 
   std::unordered_map<std::string, std::unique_ptr<SpriteEntry>> entries_;
   std::vector<std::string> pending_;

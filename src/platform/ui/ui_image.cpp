@@ -27,9 +27,9 @@ void UiImage::Draw(UiDrawContext& context, const Rect& rect) const {
   const Color drawn = DrawColor(context.alpha);
   const float fill = type == ImageType::Filled ? std::clamp(fillAmount, 0.0f, 1.0f) : 1.0f;
   if (drawn.a <= 0.0f || fill <= 0.0f || rect.width <= 0.0f || rect.height <= 0.0f) return;
-  const SpriteEntry* entry = context.sprites ? context.sprites->Find(sprite) : nullptr;
+  const std::optional<Vector2> size = context.sprites ? context.sprites->SizeOf(sprite) : std::nullopt;
   UiRect out;
-  out.rect = preserveAspect && entry ? FitAspect(rect, entry->size) : rect;
+  out.rect = preserveAspect && size ? FitAspect(rect, *size) : rect;
   out.color = drawn;
   out.image = context.sprites ? context.sprites->ImageIdOf(sprite) : 0;
   out.fillAmount = fill;
@@ -41,10 +41,10 @@ void UiImage::Draw(UiDrawContext& context, const Rect& rect) const {
 
 void UiImage::SetNativeSize() {
   const auto* service = engine().GetService<UiService>();
-  const SpriteEntry* entry = service ? service->sprites().Find(sprite) : nullptr;
+  const std::optional<Vector2> size = service ? service->sprites().SizeOf(sprite) : std::nullopt;
   auto* rect = GetComponent<RectTransform>();
-  if (!entry || !rect) return;
-  rect->sizeDelta = entry->size;
+  if (!size || !rect) return;
+  rect->sizeDelta = *size;
 }
 
 }  // namespace engine

@@ -71,7 +71,13 @@ void UiService::FillFrame(const Engine& engine, RenderFrame& frame, const std::v
 
 void UiService::UploadImages(Renderer& renderer) {
   sprites_.UploadPending([&renderer](const Image& image) { return renderer.CreateImage(image); },
-                         [&renderer](ImageId id) { renderer.DestroyImage(id); });
+                         [&renderer](ImageId id) { renderer.DestroyImage(id); },
+                         renderer.NeedsPixels() ? SpriteLibrary::Pixels::Drawn : SpriteLibrary::Pixels::Undrawn);
+}
+
+// The last renderer keeps or drops its own pictures; none of them is released here.
+void UiService::ForgetImages() {
+  sprites_.ReleaseAll([](ImageId) {});
 }
 
 }  // namespace engine

@@ -55,6 +55,7 @@ class UiService : public Service, public FrameContributor {
   void FillFrame(const Engine& engine, RenderFrame& frame, const std::vector<const Camera*>& frameCameras) const;
 
   void UploadImages(Renderer& renderer) override;
+  void ForgetImages() override;
   void AddToFrame(const Engine& engine, RenderFrame& frame,
                   const std::vector<const Camera*>& frameCameras) const override {
     FillFrame(engine, frame, frameCameras);

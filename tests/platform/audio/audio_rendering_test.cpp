@@ -289,6 +289,28 @@ TEST(AudioService, HeadlessDeviceKeepsRealTimeSoSoundsEnd) {
   EXPECT_FALSE(voice.isPlaying());
 }
 
+// Real time moves the sounds on, but nothing is mixed that nobody hears.
+TEST(AudioService, HeadlessDeviceMixesNothingWhileLoopsGoOnAndStoppedSoundsEnd) {
+  AudioService service(std::make_unique<NullAudioDevice>(NullAudioDevice::Clock::RealTime));
+  ASSERT_TRUE(service.Start());
+  AudioVoice loop = service.CreateVoice(ConstantClip(0.5f, 4800, true), MixerGroup::Music);
+  loop.SetLoop(true);
+  loop.Play();
+  AudioVoice held = service.CreateVoice(ConstantClip(0.5f, 4800), MixerGroup::Effects);
+  held.SetPitch(0.0f);
+  held.Play();
+  for (int i = 0; i < 5; ++i) service.PlayOneShot(ConstantClip(0.5f, 480), MixerGroup::Effects);
+  service.Update(0.02f);
+  EXPECT_EQ(service.renderer().activeVoiceCount(), 2) << "the one-shots have ended";
+  service.Update(3600.0f);
+  EXPECT_TRUE(loop.isPlaying());
+  EXPECT_TRUE(held.isPlaying()) << "pitch 0 holds the sound where it is";
+  loop.Stop();
+  service.Update(0.02f);
+  EXPECT_FALSE(loop.isPlaying());
+  EXPECT_EQ(service.renderer().framesRendered(), 0u);
+}
+
 TEST(AudioService, VoicesOutlivingTheServiceGoQuiet) {
   AudioVoice voice;
   {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio_test_support.h"
+#include "platform/audio/audio_service.h"
 
 namespace engine {
 namespace {
@@ -131,6 +132,23 @@ TEST_F(SynthesizedClips, MusicLoopIsWholeBars) {
 TEST_F(SynthesizedClips, TheSameOnEveryRun) {
   EXPECT_EQ(ClipSynthesizer::Explosion().samples(), Clip(clip_names::kExplosion).samples());
   EXPECT_EQ(ClipSynthesizer::Engine().samples(), Clip(clip_names::kEngine).samples());
+}
+
+// A service without output makes each clip when it is first looked for, the same as up front.
+TEST_F(SynthesizedClips, OnDemandEachClipIsMadeWhenFirstLookedForAndNoOther) {
+  AudioService service(nullptr);
+  service.SynthesizeClipsOnDemand();
+  EXPECT_TRUE(service.ClipNames().empty());
+  for (const auto& [name, clip] : *clips_) {
+    SCOPED_TRACE(name);
+    const auto made = service.FindClip(name);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->samples(), clip.samples());
+    EXPECT_EQ(made->loopable(), clip.loopable());
+    EXPECT_EQ(service.FindClip(name), made) << "made once";
+  }
+  EXPECT_EQ(service.FindClip("no_such_clip"), nullptr);
+  EXPECT_EQ(service.ClipNames().size(), clips_->size());
 }
 
 TEST_F(SynthesizedClips, BlipIsAHighWarningTone) {

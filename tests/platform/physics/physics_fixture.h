@@ -12,7 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/physics_registration.h"
+#include "platform/physics/register_physics.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 

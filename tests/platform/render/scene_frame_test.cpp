@@ -29,6 +29,7 @@ class RecordingContributor : public Service, public FrameContributor {
   mutable size_t camerasSeen = 0;
 
   void UploadImages(Renderer&) override { calls.push_back("upload"); }
+  void ForgetImages() override { calls.push_back("forget"); }
   void AddToFrame(const Engine&, RenderFrame& frame, const std::vector<const Camera*>& frameCameras) const override {
     calls.push_back("add");
     camerasSeen = frameCameras.size();
@@ -185,14 +186,21 @@ TEST_F(SceneFrameFixture, ContributorsAddToEachFrameAfterTheCamerasAreIn) {
   EXPECT_EQ(frame.screenCanvases.size(), 2u);
 }
 
-TEST_F(SceneFrameFixture, WithoutARendererNoFrameIsBuilt) {
+// Headless runs leave the frame unbuilt; a program's own renderer can come and go.
+TEST_F(SceneFrameFixture, WithoutARendererOfItsOwnNoFrameIsBuilt) {
   auto& ui = engine.AddService(std::make_unique<RecordingContributor>());
   AddCamera("One", {0, 0, 1, 1}, kAllLayers, 0);
+  Frame();
   render->SetRenderer(nullptr);
   engine.RunFrame(kFrame);
-  EXPECT_TRUE(ui.calls.empty());
-  EXPECT_EQ(renderer.framesRendered(), 0);
-  EXPECT_TRUE(render->frame().cameras.empty());
+  EXPECT_EQ(renderer.framesRendered(), 1);
+  EXPECT_FALSE(render->renderer().WantsFrames());
+  EXPECT_NE(&render->renderer(), &renderer);
+  // Each renderer is handed every picture afresh.
+  render->SetRenderer(&renderer);
+  render->SetRenderer(&renderer);
+  Frame();
+  EXPECT_EQ(ui.calls, (std::vector<std::string>{"upload", "add", "forget", "upload", "add"}));
 }
 
 TEST_F(SceneFrameFixture, ComponentsLeaveTheServiceWhenDestroyed) {

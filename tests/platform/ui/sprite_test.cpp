@@ -180,5 +180,33 @@ TEST(SpriteLibrary, PicturesReachTheRendererOnceAndReplacedOnesAreGivenBack) {
   EXPECT_TRUE(library.HasPendingUploads()) << "a new renderer gets them all again";
 }
 
+// The null renderer is handed empty pictures; a real one that follows it gets them drawn.
+TEST(SpriteLibrary, ARendererThatShowsNothingGetsThePicturesUndrawn) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir / "sprites");
+  std::ofstream(dir / "sprites/dot.json") << R"({"size": [8, 4], "shapes": [{"rect": [0, 0, 8, 4]}]})";
+  ComponentRegistry registry;
+  AssetLibrary assets(dir.path(), registry);
+  SpriteLibrary library;
+  ASSERT_EQ(library.LoadAll(assets, nullptr), 1);
+  std::vector<Image> handed;
+  const auto upload = [&](const Image& image) {
+    handed.push_back(image);
+    return image.IsValid() ? ImageId{7} : ImageId{0};
+  };
+  library.UploadPending(upload, {}, SpriteLibrary::Pixels::Undrawn);
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_FALSE(handed[0].IsValid());
+  EXPECT_EQ(library.SizeOf(Sprite("dot")), (Vector2{8, 4}));
+  EXPECT_EQ(library.ImageIdOf(Sprite("dot")), 0u);
+
+  library.ReleaseAll([](ImageId) {});
+  library.UploadPending(upload);
+  ASSERT_EQ(handed.size(), 2u) << "a picture the last renderer gave 0 for goes to the next one too";
+  EXPECT_EQ(handed[1].width, 16);
+  EXPECT_TRUE(handed[1].IsValid());
+  EXPECT_EQ(library.ImageIdOf(Sprite("dot")), 7u);
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -13,9 +13,10 @@
 #include "platform/input/input_service.h"
 #include "platform/input/scripted_input.h"
 #include "platform/render/scene/camera.h"
+#include "platform/render/scene/register_render.h"
 #include "platform/render/scene/render_service.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/register_ui_components.h"
+#include "platform/ui/register_ui.h"
 #include "platform/ui/ui_service.h"
 #include "support/log_capture.h"
 
@@ -61,7 +62,7 @@ struct UiFixture {
 
   UiFixture() {
     RegisterUiComponents(engine.components());
-    RegisterCameraComponent(engine.components());
+    RegisterRenderComponents(engine.components());
     RegisterProbe(engine.components());
     const Result<void> index = engine.assets().LoadIndex();
     EXPECT_TRUE(index) << index.error().message();

@@ -1,7 +1,6 @@
 #include "platform/audio/scene/audio_source.h"
 
 #include "platform/audio/scene/audio_system.h"
-#include "platform/core/content/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 
@@ -64,19 +63,6 @@ void AudioSource::LateUpdate() {
 
 void AudioMixerSnapshot::TransitionTo(Engine& engine, float seconds) const {
   if (AudioSystem* system = engine.GetService<AudioSystem>()) system->mixer().TransitionTo(name, seconds);
-}
-
-void RegisterAudioComponents(ComponentRegistry& registry) {
-  registry.RegisterEnum<MixerGroup>({{{"Master", 0}, {"Music", 1}, {"Effects", 2}}});
-  registry.Register<AudioSource>("AudioSource", [](RecordFields<AudioSource>& f) {
-    f.Add("clip", &AudioSource::clip)
-        .Add("output", &AudioSource::output)
-        .Add("volume", &AudioSource::volume)
-        .Add("pitch", &AudioSource::pitch)
-        .Add("loop", &AudioSource::loop)
-        .Add("playOnAwake", &AudioSource::playOnAwake);
-  });
-  registry.Register<AudioListener>("AudioListener");
 }
 
 }  // namespace engine

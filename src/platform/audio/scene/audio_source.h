@@ -56,6 +56,4 @@ struct FieldCodec<AudioMixerSnapshot> {
   }
 };
 
-void RegisterAudioComponents(ComponentRegistry& registry);
-
 }  // namespace engine

@@ -4,16 +4,15 @@
 
 namespace engine {
 
-std::unique_ptr<AudioSystem> AudioSystem::CreateSilent() {
-  auto system = std::make_unique<AudioSystem>(AudioService::Create(AudioService::Output::Null));
-  system->audio().AddSynthesizedClips();
-  system->audio().Start();
-  return system;
-}
-
-std::unique_ptr<AudioSystem> AudioSystem::CreateWithSound() {
-  auto system = std::make_unique<AudioSystem>(AudioService::Create(AudioService::Output::Sdl));
-  system->audio().AddSynthesizedClips();
+// Sound that is heard is made up front, so that no clip is made in the middle of play.
+std::unique_ptr<AudioSystem> AudioSystem::Create(std::unique_ptr<AudioDevice> device) {
+  const bool heard = device != nullptr;
+  auto system = std::make_unique<AudioSystem>(std::make_unique<AudioService>(std::move(device)));
+  if (heard) {
+    system->audio().AddSynthesizedClips();
+  } else {
+    system->audio().SynthesizeClipsOnDemand();
+  }
   system->audio().Start();
   return system;
 }

@@ -13,10 +13,10 @@ namespace engine {
 class AudioSystem : public Service {
  public:
   explicit AudioSystem(std::unique_ptr<AudioService> audio) : audio_(std::move(audio)) {}
-  // Synthesised clips, no output: for headless runs and tests.
-  static std::unique_ptr<AudioSystem> CreateSilent();
-  // Synthesised clips on SDL audio; plays on silently if no device opens.
-  static std::unique_ptr<AudioSystem> CreateWithSound();
+  // The game's synthesised clips on `device`, or on the null device (no output, as headless
+  // runs want) when there is none, which makes each clip only when it is first played. Plays
+  // on silently if the device does not open.
+  static std::unique_ptr<AudioSystem> Create(std::unique_ptr<AudioDevice> device = nullptr);
 
   AudioService& audio() { return *audio_; }
   AudioMixer& mixer() { return audio_->mixer(); }

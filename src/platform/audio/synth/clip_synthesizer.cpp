@@ -1,8 +1,28 @@
 #include "platform/audio/synth/clip_synthesizer.h"
 
 #include <future>
+#include <utility>
 
 namespace engine {
+namespace {
+
+using Synthesis = AudioClip (*)();
+
+constexpr std::pair<std::string_view, Synthesis> kClips[] = {
+    {clip_names::kEngine, &ClipSynthesizer::Engine},
+    {clip_names::kMachineGun, &ClipSynthesizer::MachineGun},
+    {clip_names::kRocketLaunch, &ClipSynthesizer::RocketLaunch},
+    {clip_names::kExplosion, &ClipSynthesizer::Explosion},
+    {clip_names::kTesla, &ClipSynthesizer::Tesla},
+    {clip_names::kFlyswatter, &ClipSynthesizer::Flyswatter},
+    {clip_names::kPickup, &ClipSynthesizer::Pickup},
+    {clip_names::kBlip, &ClipSynthesizer::Blip},
+    {clip_names::kMenuMove, &ClipSynthesizer::MenuMove},
+    {clip_names::kMenuClick, &ClipSynthesizer::MenuClick},
+    {clip_names::kMusic, &ClipSynthesizer::Music},
+};
+
+}  // namespace
 
 std::vector<AudioClip> ClipSynthesizer::SynthesizeAll() {
   // The music is by far the longest to make; it is made beside the rest.
@@ -20,6 +40,13 @@ std::vector<AudioClip> ClipSynthesizer::SynthesizeAll() {
   clips.push_back(MenuClick());
   clips.push_back(music.get());
   return clips;
+}
+
+std::optional<AudioClip> ClipSynthesizer::Synthesize(std::string_view name) {
+  for (const auto& [clipName, synthesis] : kClips) {
+    if (clipName == name) return synthesis();
+  }
+  return std::nullopt;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
@@ -27,6 +29,8 @@ inline constexpr const char* kMusic = "music";
 class ClipSynthesizer {
  public:
   static std::vector<AudioClip> SynthesizeAll();
+  // The one clip of that name (see clip_names); none for a name that is not the game's own.
+  static std::optional<AudioClip> Synthesize(std::string_view name);
 
   static AudioClip Engine();        // the drone's rotor buzz, a seamless loop
   static AudioClip MachineGun();

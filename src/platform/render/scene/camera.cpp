@@ -1,6 +1,5 @@
 #include "platform/render/scene/camera.h"
 
-#include "platform/core/content/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/render/scene/post_processing_behaviour.h"
 #include "platform/render/scene/render_service.h"
@@ -62,21 +61,6 @@ Camera* Camera::Main(Engine& engine) {
     if (camera->CompareTag("MainCamera")) return camera;
   }
   return service->cameras().empty() ? nullptr : service->cameras().front();
-}
-
-void RegisterCameraComponent(ComponentRegistry& registry) {
-  RegisterPostProcessingBehaviourComponent(registry);
-  registry.RegisterEnum<CameraClear>({{{"Sky", 0}, {"SolidColor", 1}, {"DepthOnly", 2}, {"Nothing", 3}}});
-  registry.Register<Camera>("Camera", [](RecordFields<Camera>& f) {
-    f.Add("fieldOfView", &Camera::fieldOfView)
-        .Add("nearClipPlane", &Camera::nearClipPlane)
-        .Add("farClipPlane", &Camera::farClipPlane)
-        .Add("rect", &Camera::rect)
-        .Add("cullingMask", &Camera::cullingMask)
-        .Add("depth", &Camera::depth)
-        .Add("clearFlags", &Camera::clearFlags)
-        .Add("backgroundColor", &Camera::backgroundColor);
-  });
 }
 
 }  // namespace engine

@@ -35,7 +35,4 @@ class Camera : public Component {
   void OnDisable() override;
 };
 
-// The camera, and the post-processing behaviour that finishes its picture.
-void RegisterCameraComponent(ComponentRegistry& registry);
-
 }  // namespace engine

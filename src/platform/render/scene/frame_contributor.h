@@ -19,6 +19,9 @@ class FrameContributor {
 
   // Hands new pictures to the renderer and lets go of dropped ones, before the frame is drawn.
   virtual void UploadImages(Renderer& renderer) = 0;
+  // The renderer was replaced: what the last one was given means nothing to the next, so
+  // everything is handed over again at the next upload.
+  virtual void ForgetImages() = 0;
   // Appends to `frame`, whose cameras are already in; frameCameras[i] is the Camera component
   // drawn as frame.cameras[i].
   virtual void AddToFrame(const Engine& engine, RenderFrame& frame,

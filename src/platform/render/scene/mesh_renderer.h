@@ -18,6 +18,4 @@ class MeshRenderer : public Component {
   void OnDisable() override;
 };
 
-void RegisterMeshRendererComponent(ComponentRegistry& registry);
-
 }  // namespace engine

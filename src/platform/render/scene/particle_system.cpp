@@ -1,6 +1,5 @@
 #include "platform/render/scene/particle_system.h"
 
-#include "platform/core/content/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/render/scene/render_service.h"
 
@@ -59,40 +58,6 @@ void ParticleSystem::LateUpdate() {
 
 void ParticleSystem::AppendTo(ParticleBatch& batch) const {
   if (simulator_) simulator_->AppendTo(batch);
-}
-
-void RegisterParticleSystemComponent(ComponentRegistry& registry) {
-  registry.RegisterEnum<ParticleBlend>({{{"Additive", 0}, {"Alpha", 1}}});
-  registry.RegisterRecord<ParticleBurst>([](RecordFields<ParticleBurst>& f) {
-    f.Add("time", &ParticleBurst::time).Add("count", &ParticleBurst::count);
-  });
-  registry.RegisterRecord<ParticleEmitterSettings>([](RecordFields<ParticleEmitterSettings>& f) {
-    using S = ParticleEmitterSettings;
-    f.Add("rate", &S::rate)
-        .Add("bursts", &S::bursts)
-        .Add("duration", &S::duration)
-        .Add("maxParticles", &S::maxParticles)
-        .Add("lifetimeMin", &S::lifetimeMin)
-        .Add("lifetimeMax", &S::lifetimeMax)
-        .Add("speedMin", &S::speedMin)
-        .Add("speedMax", &S::speedMax)
-        .Add("spreadAngle", &S::spreadAngle)
-        .Add("emitRadius", &S::emitRadius)
-        .Add("gravity", &S::gravity)
-        .Add("drag", &S::drag)
-        .Add("sizeStart", &S::sizeStart)
-        .Add("sizeEnd", &S::sizeEnd)
-        .Add("colorStart", &S::colorStart)
-        .Add("colorMid", &S::colorMid)
-        .Add("colorEnd", &S::colorEnd)
-        .Add("spinSpeed", &S::spinSpeed)
-        .Add("worldSpace", &S::worldSpace)
-        .Add("blend", &S::blend)
-        .Add("layer", &S::layer);
-  });
-  registry.Register<ParticleSystem>("ParticleSystem", [](RecordFields<ParticleSystem>& f) {
-    f.Add("settings", &ParticleSystem::settings).Add("playOnAwake", &ParticleSystem::playOnAwake);
-  });
 }
 
 }  // namespace engine

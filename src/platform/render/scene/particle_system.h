@@ -34,6 +34,4 @@ class ParticleSystem : public Component {
   std::unique_ptr<ParticleSimulator> simulator_;
 };
 
-void RegisterParticleSystemComponent(ComponentRegistry& registry);
-
 }  // namespace engine

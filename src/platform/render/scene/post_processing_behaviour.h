@@ -13,7 +13,4 @@ class PostProcessingBehaviour : public Component {
   PostProcessProfile profile;
 };
 
-// Registered with the camera, whose picture it shapes.
-void RegisterPostProcessingBehaviourComponent(ComponentRegistry& registry);
-
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
+#include "platform/render/null_renderer.h"
 #include "platform/render/renderer.h"
 #include "platform/render/scene/frame_contributor.h"
 #include "platform/render/scene/scene_frame_builder.h"
@@ -17,6 +18,16 @@ void AddOnce(std::vector<T*>& list, T& item) {
 
 }  // namespace
 
+RenderService::RenderService() : nullRenderer_(std::make_unique<NullRenderer>(/*keepFrames=*/false)), renderer_(nullRenderer_.get()) {}
+
+RenderService::~RenderService() = default;
+
+void RenderService::SetRenderer(Renderer* renderer) {
+  Renderer* const next = renderer ? renderer : nullRenderer_.get();
+  imagesStale_ = imagesStale_ || (next != renderer_ && framesRendered_);
+  renderer_ = next;
+}
+
 void RenderService::AddCamera(Camera& camera) { AddOnce(cameras_, camera); }
 void RenderService::RemoveCamera(Camera& camera) { std::erase(cameras_, &camera); }
 void RenderService::AddMeshRenderer(MeshRenderer& mesh) { AddOnce(meshes_, mesh); }
@@ -27,12 +38,15 @@ void RenderService::AddEnvironment(SceneEnvironment& environment) { AddOnce(envi
 void RenderService::RemoveEnvironment(SceneEnvironment& environment) { std::erase(environments_, &environment); }
 
 void RenderService::Render(Engine& engine) {
-  if (!renderer_) return;
+  if (!renderer_->WantsFrames()) return;
   BuildSceneFrame(*this, frame_, frameCameras_);
   if (FrameContributor* contributor = engine.GetService<FrameContributor>()) {
+    if (imagesStale_) contributor->ForgetImages();
     contributor->UploadImages(*renderer_);
     contributor->AddToFrame(engine, frame_, frameCameras_);
   }
+  imagesStale_ = false;
+  framesRendered_ = true;
   renderer_->Render(frame_);
 }
 

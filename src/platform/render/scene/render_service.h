@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/service.h"
@@ -15,9 +16,12 @@ class SceneEnvironment;
 
 // What the scene's cameras and canvases need to know about the screen, the enabled cameras,
 // meshes, effects and environments of the loaded scenes, and the frame built from them.
-// Headless runs keep the default screen size and no renderer, and then no frame is built.
+// Headless runs keep the default screen size and the null renderer.
 class RenderService : public Service {
  public:
+  RenderService();
+  ~RenderService() override;
+
   int screenWidth() const { return width_; }
   int screenHeight() const { return height_; }
   void SetScreenSize(int width, int height) {
@@ -39,12 +43,13 @@ class RenderService : public Service {
   void AddEnvironment(SceneEnvironment& environment);
   void RemoveEnvironment(SceneEnvironment& environment);
 
-  // Where each frame goes (not owned); the program clears it before the renderer goes away.
-  void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
-  Renderer* renderer() const { return renderer_; }
+  // Where each frame goes (not owned); the program clears it (back to the null renderer)
+  // before the renderer goes away.
+  void SetRenderer(Renderer* renderer);
+  Renderer& renderer() const { return *renderer_; }
 
-  // With a renderer: builds the frame from the scene, lets the frame contributors (the UI)
-  // add theirs, and renders it. Presenting is left to the program.
+  // Builds the frame from the scene, lets the frame contributors (the UI) add theirs, and
+  // renders it. Presenting is left to the program.
   void Render(Engine& engine) override;
 
   // The frame last handed to the renderer, and the Camera component behind each of its cameras.
@@ -58,7 +63,12 @@ class RenderService : public Service {
   std::vector<MeshRenderer*> meshes_;
   std::vector<ParticleSystem*> particles_;
   std::vector<SceneEnvironment*> environments_;
-  Renderer* renderer_ = nullptr;
+  std::unique_ptr<Renderer> nullRenderer_;
+  Renderer* renderer_;
+  // Whether a frame was drawn yet (so a renderer may hold the contributors' pictures), and
+  // whether the renderer has changed since.
+  bool framesRendered_ = false;
+  bool imagesStale_ = false;
   RenderFrame frame_;
   std::vector<const Camera*> frameCameras_;
 };

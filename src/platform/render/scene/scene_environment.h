@@ -16,6 +16,4 @@ class SceneEnvironment : public Component, public Environment {
   void OnDisable() override;
 };
 
-void RegisterEnvironmentComponent(ComponentRegistry& registry);
-
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "net/net_message.h"
+#include "net/wire/net_message.h"
 #include "platform/base/result.h"
 #include "platform/storage/json.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <memory>
 
-#include "platform/audio/scene/audio_system.h"
+#include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_state.h"
 #include "platform/net/transport.h"
@@ -21,11 +21,12 @@ struct RuntimeOptions {
   std::filesystem::path assetsDirectory;
   // Where settings are kept; nothing keeps them in memory only.
   std::optional<std::filesystem::path> configDirectory;
-  // The devices; nothing reads no devices at all.
+  // The drivers. Every service is there either way; one left out here runs on its null driver,
+  // as headless runs do: no devices read, no sound heard, a window that shows nothing. The
+  // renderer is the window's to attach (RenderService::SetRenderer); until then frames go to
+  // the null renderer.
   std::unique_ptr<engine::InputBackend> input;
-  // Sound; nothing means no sound at all (the sound sources then do nothing).
-  std::unique_ptr<engine::AudioSystem> audio;
-  // The window the options change; nothing gives a null window (headless).
+  std::unique_ptr<engine::AudioDevice> audio;
   engine::Window* window = nullptr;
   // The network; nothing gives the real one (it opens no socket until a game is hosted or
   // joined).
@@ -51,8 +52,5 @@ class GameRuntime {
   engine::InputService* input_ = nullptr;
   engine::PreferencesService* preferences_ = nullptr;
 };
-
-// Every component type of the platform and of the game, for scene and template files.
-void RegisterAllComponents(engine::ComponentRegistry& registry);
 
 }  // namespace game

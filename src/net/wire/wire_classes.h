@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "match/enums.h"
-#include "net/msg_type.h"
-#include "net/net_message.h"
+#include "net/wire/msg_type.h"
+#include "net/wire/net_message.h"
 #include "platform/nrbf/prepared_class.h"
 
 // How the record classes and their enumerations look as classes of the stream.

@@ -1,4 +1,4 @@
-#include "platform/ui/register_ui_components.h"
+#include "platform/ui/register_ui.h"
 
 #include "platform/core/content/component_registry.h"
 #include "platform/render/scene/camera.h"

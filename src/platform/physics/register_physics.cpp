@@ -1,4 +1,4 @@
-#include "platform/physics/physics_registration.h"
+#include "platform/physics/register_physics.h"
 
 #include "platform/core/content/component_registry.h"
 #include "platform/physics/collider.h"

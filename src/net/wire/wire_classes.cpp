@@ -1,4 +1,4 @@
-#include "net/wire_classes.h"
+#include "net/wire/wire_classes.h"
 
 #include "platform/nrbf/stream_writer.h"
 

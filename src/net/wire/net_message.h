@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "match/enums.h"
-#include "net/msg_type.h"
+#include "net/wire/msg_type.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/net_message.h"
+#include "net/wire/net_message.h"
 #include "platform/base/result.h"
 
 // Every message travels as one binary object stream of its record at the front of a

@@ -1,11 +1,11 @@
-#include "net/wire_format.h"
+#include "net/wire/wire_format.h"
 
 #include <algorithm>
 #include <bitset>
 #include <cmath>
 #include <type_traits>
 
-#include "net/wire_classes.h"
+#include "net/wire/wire_classes.h"
 #include "platform/log/log.h"
 #include "platform/nrbf/stream_reader.h"
 #include "platform/nrbf/stream_writer.h"

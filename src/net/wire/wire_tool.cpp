@@ -1,4 +1,4 @@
-#include "net/wire_tool.h"
+#include "net/wire/wire_tool.h"
 
 #include <algorithm>
 #include <istream>
@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "net/message_json.h"
-#include "net/wire_format.h"
+#include "net/wire/message_json.h"
+#include "net/wire/wire_format.h"
 
 namespace game {
 namespace {

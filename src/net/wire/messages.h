@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "match/enums.h"
-#include "net/net_message.h"
-#include "net/player.h"
+#include "net/wire/net_message.h"
+#include "net/wire/player.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
 

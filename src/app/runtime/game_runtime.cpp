@@ -1,11 +1,10 @@
-#include "match/game_runtime.h"
+#include "app/runtime/game_runtime.h"
 
+#include "app/runtime/register_components.h"
 #include "frontend/saved_data.h"
 #include "input/multi_input.h"
-#include "match/game_components.h"
 #include "match/game_engine.h"
 #include "net/brantel_network_manager.h"
-#include "platform/audio/scene/audio_source.h"
 #include "platform/audio/scene/audio_system.h"
 #include "platform/core/content/asset_library.h"
 #include "platform/core/preferences_service.h"
@@ -14,17 +13,11 @@
 #include "platform/log/log.h"
 #include "platform/net/enet_transport.h"
 #include "platform/net/transport_service.h"
-#include "platform/physics/physics_registration.h"
 #include "platform/physics/physics_settings.h"
 #include "platform/physics/physics_world.h"
-#include "platform/render/scene/camera.h"
-#include "platform/render/scene/mesh_renderer.h"
-#include "platform/render/scene/particle_system.h"
 #include "platform/render/scene/render_service.h"
-#include "platform/render/scene/scene_environment.h"
 #include "platform/render/scene/window_service.h"
 #include "platform/storage/config_directory.h"
-#include "platform/ui/register_ui_components.h"
 #include "platform/ui/ui_service.h"
 
 namespace game {
@@ -50,17 +43,6 @@ void ApplyPhysicsSettings(engine::Engine& engine, engine::PhysicsWorld& world) {
 
 }  // namespace
 
-void RegisterAllComponents(engine::ComponentRegistry& registry) {
-  engine::RegisterPhysicsComponents(registry);
-  engine::RegisterCameraComponent(registry);
-  engine::RegisterMeshRendererComponent(registry);
-  engine::RegisterParticleSystemComponent(registry);
-  engine::RegisterEnvironmentComponent(registry);
-  engine::RegisterAudioComponents(registry);
-  engine::RegisterUiComponents(registry);
-  RegisterGameComponents(registry);
-}
-
 GameRuntime::GameRuntime(RuntimeOptions options) {
   engine::EngineOptions engineOptions;
   engineOptions.assetsDirectory = options.assetsDirectory;
@@ -70,14 +52,13 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
   preferences_ = &engine.AddService(options.configDirectory
                                         ? std::make_unique<engine::PreferencesService>(*options.configDirectory)
                                         : std::make_unique<engine::PreferencesService>());
-  auto input = options.input ? std::move(options.input) : std::make_unique<engine::NullInputBackend>();
-  input_ = &engine.AddService(std::make_unique<engine::InputService>(std::move(input)));
+  input_ = &engine.AddService(std::make_unique<engine::InputService>(std::move(options.input)));
   auto& physics = engine.AddService(std::make_unique<engine::PhysicsWorld>());
   engine.AddService(std::make_unique<engine::RenderService>());
   engine.AddService(std::make_unique<engine::UiService>(engine.assets()));
   engine.AddService(options.window ? std::make_unique<engine::WindowService>(*options.window)
                                    : std::make_unique<engine::WindowService>());
-  if (options.audio) engine.AddService(std::move(options.audio));
+  engine.AddService(engine::AudioSystem::Create(std::move(options.audio)));
   engine.AddService(std::make_unique<engine::TransportService>(
       options.transport ? std::move(options.transport) : std::make_unique<engine::net::EnetTransport>()));
   RegisterAllComponents(engine.components());

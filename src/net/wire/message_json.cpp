@@ -1,4 +1,4 @@
-#include "net/message_json.h"
+#include "net/wire/message_json.h"
 
 #include <charconv>
 #include <cmath>

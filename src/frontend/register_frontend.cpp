@@ -1,0 +1,156 @@
+#include "frontend/register_frontend.h"
+
+#include "frontend/audio_manager.h"
+#include "frontend/console_map_button.h"
+#include "frontend/main_menu_engine.h"
+#include "frontend/map_object.h"
+#include "frontend/options_manager.h"
+#include "frontend/post_processing_quality.h"
+#include "frontend/translatable.h"
+#include "frontend/translation_manager.h"
+#include "platform/core/content/component_registry.h"
+#include "platform/render/scene/post_processing_behaviour.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/ui_image.h"
+
+namespace game {
+namespace {
+
+void RegisterAudioManager(engine::ComponentRegistry& registry) {
+  registry.RegisterRecord<AudioManager::Sound>([](engine::RecordFields<AudioManager::Sound>& f) {
+    f.Add("Name", &AudioManager::Sound::Name).Add("Clip", &AudioManager::Sound::Clip).Add("mixer", &AudioManager::Sound::mixer);
+  });
+  registry.Register<AudioManager>("AudioManager", [](engine::RecordFields<AudioManager>& f) { f.Add("sounds", &AudioManager::sounds); });
+}
+
+void RegisterTranslationManager(engine::ComponentRegistry& registry) {
+  registry.RegisterRecord<TranslatedString>([](engine::RecordFields<TranslatedString>& f) {
+    f.Add("language", &TranslatedString::language).Add("text", &TranslatedString::text);
+  });
+  registry.RegisterRecord<TranslationManager::String>([](engine::RecordFields<TranslationManager::String>& f) {
+    f.Add("id", &TranslationManager::String::id)
+        .Add("defaultString", &TranslationManager::String::defaultString)
+        .Add("translations", &TranslationManager::String::translations);
+  });
+  registry.Register<TranslationManager>("TranslationManager", [](engine::RecordFields<TranslationManager>& f) {
+    f.Add("tables", &TranslationManager::tables).Add("strings", &TranslationManager::strings);
+  });
+}
+
+void RegisterTranslatable(engine::ComponentRegistry& registry) {
+  registry.Register<Translatable>("Translatable", [](engine::RecordFields<Translatable>& f) {
+    f.Add("target", &Translatable::target).Add("defaultString", &Translatable::defaultString).Add("strings", &Translatable::strings).Add("id", &Translatable::id);
+  });
+}
+
+void RegisterOptionsManager(engine::ComponentRegistry& registry) {
+  registry.Register<OptionsManager>("OptionsManager", [](engine::RecordFields<OptionsManager>& f) {
+    using O = OptionsManager;
+    f.Add("Panel", &O::Panel)
+        .Add("quality", &O::quality)
+        .Add("resolutions", &O::resolutions)
+        .Add("fullscreen", &O::fullscreen)
+        .Add("useAccelerometer", &O::useAccelerometer)
+        .Add("MasterVolume", &O::MasterVolume)
+        .Add("MusicVolume", &O::MusicVolume)
+        .Add("EffectsVolume", &O::EffectsVolume)
+        .Add("FirstSelected", &O::FirstSelected);
+  });
+  registry.RegisterMethod<OptionsManager>("OptionsManager", "Open", &OptionsManager::Open);
+  registry.RegisterMethod<OptionsManager>("OptionsManager", "Close", &OptionsManager::Close);
+  registry.RegisterMethod<OptionsManager, int>("OptionsManager", "SetResolution", &OptionsManager::SetResolution);
+  registry.RegisterMethod<OptionsManager, int>("OptionsManager", "SetQualityLevel", &OptionsManager::SetQualityLevel);
+  registry.RegisterMethod<OptionsManager, bool>("OptionsManager", "SetFullscreen", &OptionsManager::SetFullscreen);
+  registry.RegisterMethod<OptionsManager, float>("OptionsManager", "SetMasterVolume", &OptionsManager::SetMasterVolume);
+  registry.RegisterMethod<OptionsManager, float>("OptionsManager", "SetMusicVolume", &OptionsManager::SetMusicVolume);
+  registry.RegisterMethod<OptionsManager, float>("OptionsManager", "SetEffectsVolume", &OptionsManager::SetEffectsVolume);
+  registry.RegisterMethod<OptionsManager, bool>("OptionsManager", "SetUseAccelerometer", &OptionsManager::SetUseAccelerometer);
+}
+
+void RegisterPostProcessingQuality(engine::ComponentRegistry& registry) {
+  registry.Register<PostProcessingQuality>("PostProcessingQuality", [](engine::RecordFields<PostProcessingQuality>& f) {
+    f.Add("behaviours", &PostProcessingQuality::behaviours).Add("profiles", &PostProcessingQuality::profiles);
+  });
+}
+
+void RegisterMapObject(engine::ComponentRegistry& registry) {
+  registry.RegisterRecord<MapObject>([](engine::RecordFields<MapObject>& f) {
+    f.Add("MapName", &MapObject::MapName).Add("SceneName", &MapObject::SceneName).Add("Preview", &MapObject::Preview);
+  });
+}
+
+void RegisterMainMenu(engine::ComponentRegistry& registry) {
+  registry.Register<MainMenuEngine>("MainMenuEngine", [](engine::RecordFields<MainMenuEngine>& f) {
+    using M = MainMenuEngine;
+    f.Add("Maps", &M::Maps)
+        .Add("DecorationBG", &M::DecorationBG)
+        .Add("DecorationFG", &M::DecorationFG)
+        .Add("GametypeText", &M::GametypeText)
+        .Add("AIDifficultyText", &M::AIDifficultyText)
+        .Add("MapName", &M::MapName)
+        .Add("LoadingScreen", &M::LoadingScreen)
+        .Add("LoadingProgress", &M::LoadingProgress)
+        .Add("anim", &M::anim)
+        .Add("LockScreen1", &M::LockScreen1)
+        .Add("LockScreen2", &M::LockScreen2)
+        .Add("LockScreen3", &M::LockScreen3)
+        .Add("LockScreen4", &M::LockScreen4)
+        .Add("P1Drone", &M::P1Drone)
+        .Add("P2Drone", &M::P2Drone)
+        .Add("P3Drone", &M::P3Drone)
+        .Add("P4Drone", &M::P4Drone)
+        .Add("NetworkDrone", &M::NetworkDrone)
+        .Add("FastDrone", &M::FastDrone)
+        .Add("BalancedDrone", &M::BalancedDrone)
+        .Add("HeavyDrone", &M::HeavyDrone)
+        .Add("PlayerName", &M::PlayerName)
+        .Add("PlayerNameText", &M::PlayerNameText)
+        .Add("OnlineStatus", &M::OnlineStatus)
+        .Add("LocalGameButton", &M::LocalGameButton)
+        .Add("OnlineGameButton", &M::OnlineGameButton)
+        .Add("OptionsButton", &M::OptionsButton)
+        .Add("FirstMap", &M::FirstMap)
+        .Add("OnlinePlayersDrones", &M::OnlinePlayersDrones)
+        .Add("OnlineUsernames", &M::OnlineUsernames)
+        .Add("CurrentMap", &M::CurrentMap);
+  });
+  const std::pair<const char*, void (MainMenuEngine::*)()> methods[] = {
+      {"ChangeGametype", &MainMenuEngine::ChangeGametype},
+      {"ChangeAIDifficulty", &MainMenuEngine::ChangeAIDifficulty},
+      {"OpenOptions", &MainMenuEngine::OpenOptions},
+      {"ExitGame", &MainMenuEngine::ExitGame},
+      {"StartGame", &MainMenuEngine::StartGame},
+      {"AnimatorEventSelectLocalGame", &MainMenuEngine::AnimatorEventSelectLocalGame},
+      {"AnimatorEventSelectOnlineGame", &MainMenuEngine::AnimatorEventSelectOnlineGame},
+      {"AnimatorEventSelectFirstMap", &MainMenuEngine::AnimatorEventSelectFirstMap},
+      {"ShowOnlineNotAvailable", &MainMenuEngine::ShowOnlineNotAvailable},
+  };
+  for (const auto& [name, method] : methods) registry.RegisterMethod<MainMenuEngine>("MainMenuEngine", name, method);
+  registry.RegisterMethod<MainMenuEngine, bool>("MainMenuEngine", "SetInPlayersSelections", &MainMenuEngine::SetInPlayersSelections);
+
+  registry.Register<ConsoleMapButton>("ConsoleMapButton", [](engine::RecordFields<ConsoleMapButton>& f) {
+    f.Add("Preview", &ConsoleMapButton::Preview).Add("Map", &ConsoleMapButton::Map);
+  });
+  registry.RegisterMethod<ConsoleMapButton>("ConsoleMapButton", "SetCurrentMap", &ConsoleMapButton::SetCurrentMap);
+  registry.RegisterMethod<ConsoleMapButton>("ConsoleMapButton", "StartMap", &ConsoleMapButton::StartMap);
+}
+
+}  // namespace
+
+void RegisterFrontendComponents(engine::ComponentRegistry& registry) {
+  RegisterAudioManager(registry);
+  RegisterTranslationManager(registry);
+  RegisterTranslatable(registry);
+  RegisterOptionsManager(registry);
+  RegisterPostProcessingQuality(registry);
+  RegisterMapObject(registry);
+  RegisterMainMenu(registry);
+}
+
+}  // namespace game

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}  // namespace engine
+
+namespace game {
+
+// Lets scene and template files use the menus' components: "MainMenuEngine",
+// "ConsoleMapButton", "OptionsManager", "PostProcessingQuality", "AudioManager",
+// "TranslationManager" and "Translatable", with their records and methods.
+void RegisterFrontendComponents(engine::ComponentRegistry& registry);
+
+}  // namespace game
