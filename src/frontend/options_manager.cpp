@@ -28,7 +28,25 @@ engine::Window* OptionsManager::window() const {
   return service ? &service->window() : nullptr;
 }
 
+// The display as the player left it, unless this run was started with a size or mode of its own.
+void OptionsManager::RestoreDisplay() {
+  engine::Window* screen = window();
+  if (!screen) return;
+  if (const auto level = SavedData::GraphicsQuality()) {
+    screen->SetQualityLevel(engine::QualityLevelFromIndex(*level));
+    PostProcessingQuality::UpdateAll();
+  }
+  if (screen->keepsMode()) return;
+  const std::optional<bool> full = SavedData::Fullscreen();
+  if (const auto mode = SavedData::Resolution()) {
+    screen->SetResolution(*mode, full.value_or(false));
+  } else if (full) {
+    screen->SetFullscreen(*full);
+  }
+}
+
 void OptionsManager::Start() {
+  RestoreDisplay();
   if (resolutions) FillResolutions();
   const float master = SavedData::MasterVolume();
   const float music = SavedData::MusicVolume();
@@ -40,9 +58,11 @@ void OptionsManager::Start() {
   if (MasterVolume) MasterVolume->SetValue(master);
   if (MusicVolume) MusicVolume->SetValue(music);
   if (EffectsVolume) EffectsVolume->SetValue(effects);
+  // The display controls show what is in force without saving it: a setting is kept once the
+  // player has chosen it.
   if (engine::Window* screen = window()) {
-    if (quality) quality->SetValue(static_cast<int>(screen->qualityLevel()));
-    if (fullscreen) fullscreen->SetIsOn(screen->IsFullscreen());
+    if (quality) quality->SetValueWithoutNotify(static_cast<int>(screen->qualityLevel()));
+    if (fullscreen) fullscreen->SetIsOnWithoutNotify(screen->IsFullscreen());
   }
   if (useAccelerometer) useAccelerometer->SetIsOn(SavedData::UseAccelerometer());
 }
@@ -88,16 +108,22 @@ void OptionsManager::SetResolution(int res) {
   if (!screen) return;
   const auto modes = screen->DisplayModes();
   if (res < 0 || res >= static_cast<int>(modes.size())) return;
-  screen->SetResolution(modes[res], screen->IsFullscreen());
+  const bool full = screen->IsFullscreen();
+  if (!screen->SetResolution(modes[static_cast<size_t>(res)], full)) return;
+  SavedData::SetResolution(modes[static_cast<size_t>(res)]);
+  SavedData::SetFullscreen(full);
 }
 
 void OptionsManager::SetQualityLevel(int qualityIndex) {
-  if (engine::Window* screen = window()) screen->SetQualityLevel(engine::QualityLevelFromIndex(qualityIndex));
+  const engine::QualityLevel level = engine::QualityLevelFromIndex(qualityIndex);
+  if (engine::Window* screen = window()) screen->SetQualityLevel(level);
+  SavedData::SetGraphicsQuality(static_cast<int>(level));
   PostProcessingQuality::UpdateAll();
 }
 
 void OptionsManager::SetFullscreen(bool isFullscreen) {
   if (engine::Window* screen = window()) screen->SetFullscreen(isFullscreen);
+  SavedData::SetFullscreen(isFullscreen);
   FillResolutions();
 }
 

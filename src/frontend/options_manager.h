@@ -50,6 +50,7 @@ class OptionsManager : public engine::Component {
 
  private:
   engine::Window* window() const;
+  void RestoreDisplay();
   void SetMixer(const char* parameter, float volume) const;
 };
 

@@ -38,6 +38,7 @@ struct ProgramOptions {
   bool mobile = false;
   int windowWidth = 1280;
   int windowHeight = 720;
+  bool windowSizeGiven = false;
 
   bool matchRequested() const { return map.has_value(); }
   // Frames a screenshot run renders before it writes the picture.
