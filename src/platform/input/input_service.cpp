@@ -20,6 +20,16 @@ void InputService::SetAxes(std::vector<AxisDefinition> axes) {
   }
 }
 
+void InputService::SetAxisKeys(std::string_view name, KeyCode negative, KeyCode positive) {
+  const auto found = axes_.find(std::string(name));
+  if (found == axes_.end()) return;
+  for (AxisSource& source : found->second) {
+    if (source.definition.gamepadAxis) continue;
+    source.definition.negativeKey = negative;
+    source.definition.positiveKey = positive;
+  }
+}
+
 void InputService::BeginFrame(Engine& engine) { Advance(engine.time().unscaledDeltaTime()); }
 
 void InputService::Advance(float realDeltaSeconds) {

@@ -31,6 +31,8 @@ class InputService : public Service {
   explicit InputService(std::unique_ptr<InputBackend> backend = nullptr);
 
   void SetAxes(std::vector<AxisDefinition> axes);
+  // The keys of the axis's key sources (the player's own movement keys).
+  void SetAxisKeys(std::string_view name, KeyCode negative, KeyCode positive);
   InputBackend& backend() { return *backend_; }
   void BeginFrame(Engine& engine) override;
   // The frame step without an engine (for tools and tests of the service alone).
