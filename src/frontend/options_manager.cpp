@@ -1,11 +1,14 @@
 #include "frontend/options_manager.h"
 
+#include "frontend/controls_menu.h"
 #include "frontend/post_processing_quality.h"
 #include "frontend/saved_data.h"
+#include "input/control_bindings.h"
 #include "input/input_manager.h"
 #include "input/multi_input.h"
 #include "platform/audio/scene/audio_system.h"
 #include "platform/core/engine.h"
+#include "platform/input/input_service.h"
 #include "platform/render/scene/window_service.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/event_system.h"
@@ -45,8 +48,14 @@ void OptionsManager::RestoreDisplay() {
   }
 }
 
+void OptionsManager::OfferTiltOnlyWithAnAccelerometer() {
+  const auto* devices = engine().GetService<engine::InputService>();
+  if (AccelerometerRow) AccelerometerRow->SetActive(devices && devices->hasAccelerometer());
+}
+
 void OptionsManager::Start() {
   RestoreDisplay();
+  OfferTiltOnlyWithAnAccelerometer();
   if (resolutions) FillResolutions();
   const float master = SavedData::MasterVolume();
   const float music = SavedData::MusicVolume();
@@ -67,10 +76,27 @@ void OptionsManager::Start() {
   if (useAccelerometer) useAccelerometer->SetIsOn(SavedData::UseAccelerometer());
 }
 
+void OptionsManager::Update() {
+  // A press that closed an open list (Escape cancels it) is not also the one that closes the
+  // panel. The list may have closed earlier in this very frame, so a press in the frame after
+  // the list was last seen open still belongs to it.
+  const auto* devices = engine().GetService<engine::InputService>();
+  const engine::EventSystem* events = engine::EventSystem::Current(engine());
+  const engine::Selectable* selected = events ? events->currentSelectable() : nullptr;
+  if (devices && selected && selected->HasModalFocus()) modalFrame_ = devices->frame() + 1;
+}
+
 void OptionsManager::LateUpdate() {
   // Late, so that the pause control that closes the panel is not also taken by the pause
   // menu or the main menu in the same frame.
-  if (MultiInput::IsUp("Pause")) Close();
+  if (!MultiInput::IsUp("Pause")) return;
+  const auto* devices = engine().GetService<engine::InputService>();
+  if (devices && !PauseReleasedAfter(*devices, modalFrame_)) return;
+  if (ControlsMenu* controls = Controls.get(); controls && controls->IsOpen()) {
+    controls->OnPauseReleased();
+    return;
+  }
+  Close();
 }
 
 bool OptionsManager::IsOpen() const { return Panel && Panel->activeSelf(); }

@@ -113,6 +113,12 @@ void ControlBindings::ApplyMovementKeys(engine::InputService& devices) {
   }
 }
 
+bool PauseReleasedAfter(const engine::InputService& devices, std::uint64_t frame) {
+  const std::optional<int> button = ControlBindings::PadButton(ControlAction::Pause);
+  return devices.GetKeyUpPressedAfter(ControlBindings::Key(ControlAction::Pause), frame) ||
+         (button && devices.GetGamepadButtonUpPressedAfter(0, *button, frame));
+}
+
 std::string KeyLabel(KeyCode key) {
   static const std::pair<KeyCode, const char*> named[] = {
       {KeyCode::Space, "Space"},        {KeyCode::Return, "Enter"},        {KeyCode::Escape, "Esc"},

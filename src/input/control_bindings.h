@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ class ControlBindings {
   // movement actions' keys.
   static void ApplyMovementKeys(engine::InputService& devices);
 };
+
+// The pause control (its key, or its button on any pad) was released this frame, having been
+// pressed after `frame`.
+bool PauseReleasedAfter(const engine::InputService& devices, std::uint64_t frame);
 
 // "W", "Space", "Esc", "↑", "F5": a key as the screen shows it.
 std::string KeyLabel(engine::KeyCode key);

@@ -3,7 +3,11 @@
 
 #include <memory>
 
+#include "frontend/controls_menu.h"
 #include "frontend/options_manager.h"
+#include "input/control_bindings.h"
+#include "platform/ui/capture_button.h"
+#include "platform/ui/event_system.h"
 #include "frontend/saved_data.h"
 #include "app/runtime/game_runtime.h"
 #include "platform/core/preferences_service.h"
@@ -11,6 +15,7 @@
 #include "platform/render/null_window.h"
 #include "platform/storage/preference_store.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "support/game_fixture.h"
 #include "support/temp_dir.h"
@@ -92,6 +97,79 @@ TEST(DisplaySettings, ABadStoredValueLeavesTheDisplayAsItIs) {
   ProgramRun second(config.path());
   EXPECT_EQ(second.window.qualityLevel(), engine::QualityLevel::High);
   EXPECT_EQ(second.window.Size(), (engine::WindowSize{1280, 720}));
+}
+
+// The Controls screen as a player uses it, with keys only.
+class ControlsScreen : public ::testing::Test {
+ protected:
+  ControlsScreen() {
+    EXPECT_TRUE(game.engine().scenes().LoadSceneNow("MainMenu"));
+    game.Seconds(0.3f);
+  }
+  void Tap(engine::KeyCode key) {
+    game.devices->PressKey(key);
+    game.Frames(2);
+    game.devices->ReleaseKey(key);
+    game.Frames(2);
+  }
+  std::string Selected() {
+    engine::GameObject* selected = engine::EventSystem::Current(game.engine())->currentSelectedGameObject();
+    return selected ? selected->name() : "";
+  }
+  ControlsMenu& controls() { return *OptionsManager::Instance->Controls; }
+
+  testsupport::GameFixture game;
+};
+
+TEST_F(ControlsScreen, AKeyPressedOnACellIsBoundShownKeptAndResetToTheDefault) {
+  Tap(engine::KeyCode::DownArrow);
+  Tap(engine::KeyCode::DownArrow);
+  Tap(engine::KeyCode::Return);  // Options
+  ASSERT_TRUE(OptionsPanelIsOpen());
+  for (int i = 0; i < 6; ++i) Tap(engine::KeyCode::DownArrow);  // past the hidden tilt switch to Controls
+  ASSERT_EQ(Selected(), "Controls");
+  Tap(engine::KeyCode::Return);
+  ASSERT_TRUE(controls().IsOpen());
+  ASSERT_EQ(controls().rows().size(), kControlActions.size());
+  for (int i = 0; i < 4; ++i) Tap(engine::KeyCode::DownArrow);  // to Climb
+  const ControlsRow& climb = *controls().rows()[4];
+  ASSERT_TRUE(climb.Key->isSelected());
+  EXPECT_EQ(climb.KeyLabel->text, "W");
+  Tap(engine::KeyCode::Return);
+  EXPECT_EQ(climb.KeyLabel->text, "…");
+  Tap(engine::KeyCode::Q);
+  EXPECT_EQ(climb.KeyLabel->text, "Q");
+  EXPECT_EQ(ControlBindings::Key(ControlAction::LiftUp), engine::KeyCode::Q);
+  EXPECT_NE(SavedData::store()->GetString("Inputsis").find("\"keyCode\":113"), std::string::npos) << "kept at once";
+
+  Tap(engine::KeyCode::Return);
+  Tap(engine::KeyCode::Escape);  // gives up waiting, and is not also "back"
+  EXPECT_TRUE(controls().IsOpen());
+  EXPECT_EQ(climb.KeyLabel->text, "Q");
+
+  controls().ResetToDefaults();
+  EXPECT_EQ(climb.KeyLabel->text, "W");
+  EXPECT_EQ(ControlBindings::Key(ControlAction::LiftUp), engine::KeyCode::W);
+
+  Tap(engine::KeyCode::Escape);
+  EXPECT_FALSE(controls().IsOpen());
+  EXPECT_TRUE(OptionsPanelIsOpen()) << "back to the options, which stay open";
+  EXPECT_EQ(Selected(), "Controls");
+  Tap(engine::KeyCode::Escape);
+  EXPECT_FALSE(OptionsPanelIsOpen());
+}
+
+TEST_F(ControlsScreen, EscapeThatClosesAnOpenListLeavesTheOptionsOpen) {
+  OpenOptionsFor(nullptr);
+  game.Frames(2);
+  ASSERT_EQ(Selected(), "Quality");
+  Tap(engine::KeyCode::Return);
+  ASSERT_TRUE(OptionsManager::Instance->quality->isExpanded());
+  Tap(engine::KeyCode::Escape);
+  EXPECT_FALSE(OptionsManager::Instance->quality->isExpanded());
+  EXPECT_TRUE(OptionsPanelIsOpen());
+  Tap(engine::KeyCode::Escape);
+  EXPECT_FALSE(OptionsPanelIsOpen());
 }
 
 }  // namespace
