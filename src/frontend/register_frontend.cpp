@@ -29,6 +29,10 @@ void RegisterAudioManager(engine::ComponentRegistry& registry) {
     f.Add("Name", &AudioManager::Sound::Name).Add("Clip", &AudioManager::Sound::Clip).Add("mixer", &AudioManager::Sound::mixer);
   });
   registry.Register<AudioManager>("AudioManager", [](engine::RecordFields<AudioManager>& f) { f.Add("sounds", &AudioManager::sounds); });
+  registry.RegisterMethod<AudioManager, const std::string&>("AudioManager", "Play", &AudioManager::Play);
+  registry.Register<MenuSounds>("MenuSounds", [](engine::RecordFields<MenuSounds>& f) {
+    f.Add("moveSound", &MenuSounds::moveSound).Add("submitSound", &MenuSounds::submitSound);
+  });
 }
 
 void RegisterTranslationManager(engine::ComponentRegistry& registry) {

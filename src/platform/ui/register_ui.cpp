@@ -232,7 +232,9 @@ void RegisterInputAndScreens(ComponentRegistry& registry) {
         .Add("hoverSelects", &EventSystem::hoverSelects)
         .Add("repeatDelay", &EventSystem::repeatDelay)
         .Add("repeatInterval", &EventSystem::repeatInterval)
-        .Add("moveThreshold", &EventSystem::moveThreshold);
+        .Add("moveThreshold", &EventSystem::moveThreshold)
+        .Add("onMoved", &EventSystem::onMoved)
+        .Add("onSubmitted", &EventSystem::onSubmitted);
   });
   registry.RegisterRecord<AnimatorState>([](RecordFields<AnimatorState>& f) {
     f.Add("name", &AnimatorState::name)
