@@ -9,6 +9,7 @@
 #include "platform/physics/physics_types.h"
 #include "platform/physics/rigidbody.h"
 #include "presentation/cine_camera.h"
+#include "presentation/combat_feedback.h"
 #include "presentation/in_game_ui_manager.h"
 #include "projectiles/object_pool.h"
 
@@ -55,9 +56,9 @@ void Die(DroneController& victim, float damage, DroneController& sender) {
     body->SetVelocity(engine::Vector3::Zero());
     body->SetAngularVelocity(engine::Vector3::Zero());
   }
-  if (GameEngine::Instance && (victim.Lives() > 0 || GameEngine::Gametype != Gametype::Lives)) {
-    GameEngine::Instance->Respawn(kRespawnSeconds, victim);
-  }
+  const bool comesBack = GameEngine::Instance && (victim.Lives() > 0 || GameEngine::Gametype != Gametype::Lives);
+  if (comesBack) GameEngine::Instance->Respawn(kRespawnSeconds, victim);
+  CombatFeedback::ReportDestroyed(victim, sender, comesBack ? std::optional<float>(kRespawnSeconds) : std::nullopt);
   victim.weapon = Weapon::None;
   victim.BouncyBullets = 0;
   if (ObjectPool* pool = GameEngine::MatchPool()) {
@@ -87,6 +88,7 @@ void DroneController::ApplyDamage(DroneController& drone, float ammount, DroneCo
   if (drone.owner != Owner::CPU) {
     if (InGameUIManager* hud = drone.gui.get()) hud->UpdateHPBar();
   }
+  CombatFeedback::ReportHit(drone, sender);
   if (&sender == &drone) {
     drone.scores.SelfDamage += d;
   } else {
