@@ -83,6 +83,15 @@ TEST(Program, RefusesBadCommandLinesWithStatusTwo) {
       {"--headless --map Arena --gametype Lives", "--gametype needs time or lives, got \"Lives\""},
       // Slots the command line does not hand out, though the game has owners for them.
       {"--headless --map Arena --owners cpu,mobile1", "--owners: unknown owner \"mobile1\""},
+      {"--headless --map Arena --time-limit nan --max-seconds nan", "--time-limit needs seconds from 1 to 86400, got \"nan\""},
+      {"--headless --map Arena --max-seconds nan", "--max-seconds needs a positive number of seconds, got \"nan\""},
+      {"--headless --map Arena --max-seconds inf", "--max-seconds needs a positive number"},
+      {"--headless --map Arena --time-limit -infinity", "--time-limit needs seconds"},
+      {"--headless --map Arena --owners cpu,", "--owners has an empty item in \"cpu,\""},
+      {"--headless --map Arena --owners ,cpu", "--owners has an empty item"},
+      {"--headless --map Arena --owners cpu,,cpu", "--owners has an empty item"},
+      {"--headless --map Arena --owners ''", "--owners has an empty item"},
+      {"--headless --map \"$(printf 'Are\\na\\033[2J')\"", "unknown map \"Are\\x0aa\\x1b[2J\""},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(arguments);

@@ -12,6 +12,7 @@
 #include "match_setup.h"
 #include "platform/core/content/asset_library.h"
 #include "platform/core/scene_manager.h"
+#include "platform/log/log_text.h"
 #include "platform/random/random.h"
 
 namespace {
@@ -19,7 +20,8 @@ namespace {
 constexpr int kExitUsage = 2;
 
 int Usage(const std::string& problem) {
-  std::cerr << "rotorbrawl: " << problem << "\nTry \"rotorbrawl --help\".\n";
+  // The problem quotes what was typed; a control character in it must not reach the terminal.
+  std::cerr << "rotorbrawl: " << engine::EscapeForLog(problem, 4096) << "\nTry \"rotorbrawl --help\".\n";
   return kExitUsage;
 }
 
