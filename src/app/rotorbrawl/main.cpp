@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kExitUsage = 2;
+// The same status as a bad command line: the program was given something it cannot run.
+constexpr int kExitBadContent = 2;
 
 int Usage(const std::string& problem) {
   // The problem quotes what was typed; a control character in it must not reach the terminal.
@@ -93,6 +95,10 @@ int main(int argc, char** argv) {
   }
   auto runtime = app::CreateRuntime(options, window ? &window->window() : nullptr);
   if (window) window->Attach(*runtime);
+  if (!runtime->contentErrors().empty()) {
+    std::cerr << "rotorbrawl: the game's content is broken; see the errors above\n";
+    return kExitBadContent;
+  }
   engine::Engine& engine = runtime->engine();
   if (options.listMaps) return ListMaps(engine);
   return options.matchRequested() ? StartMatch(engine, options, window.get()) : StartScene(engine, options, window.get());
