@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "platform/storage/json.h"
@@ -66,6 +67,14 @@ TEST(Program, HeadlessMatchPlaysToItsEndUnlessFramesCutItShort) {
     EXPECT_EQ(run.status, c.status) << run.output;
     EXPECT_THAT(run.output, HasSubstr(c.message));
     EXPECT_NEAR(LongestAlive(run.output), c.longestAlive, 0.02) << run.output;
+  }
+}
+
+TEST(Program, ResultsThatCannotBeWrittenAreAFailure) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  for (const char* arguments : {"--list-maps", "--headless --map Arena --seed 7 --time-limit 1 --json", "--help"}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(Program(std::string(arguments) + " >/dev/full").status, 1);
   }
 }
 

@@ -51,7 +51,7 @@ int EncodeCommand(std::istream& in, std::ostream& out, std::ostream& err) {
   const auto encoded = EncodeMessage(**record);
   if (!encoded) return Refuse(err, encoded.error().message());
   out.write(reinterpret_cast<const char*>(encoded->bytes.data()), static_cast<std::streamsize>(encoded->bytes.size()));
-  return out ? 0 : Refuse(err, "cannot write the buffer");
+  return out.flush() ? 0 : Refuse(err, "cannot write the buffer");
 }
 
 int DecodeCommand(std::istream& in, std::ostream& out, std::ostream& err) {
@@ -62,7 +62,7 @@ int DecodeCommand(std::istream& in, std::ostream& out, std::ostream& err) {
   const auto decoded = Decode(buffer);
   if (!decoded) return Refuse(err, "bad buffer: " + decoded.error().message());
   out << WriteMessageJsonLine(MessageToJson(**decoded)) << '\n';
-  return out ? 0 : Refuse(err, "cannot write the record");
+  return out.flush() ? 0 : Refuse(err, "cannot write the record");
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ int DecodeCommand(std::istream& in, std::ostream& out, std::ostream& err) {
 int RunWireTool(std::span<const std::string_view> args, std::istream& in, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     out << kUsage;
-    return 0;
+    return out.flush() ? 0 : kBadInput;
   }
   if (args.size() == 1 && args[0] == "encode") return EncodeCommand(in, out, err);
   if (args.size() == 1 && args[0] == "decode") return DecodeCommand(in, out, err);
