@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bitset>
-#include <cmath>
 
+#include "net/wire/wire_check.h"
 #include "net/wire/wire_classes.h"
 #include "platform/log/log.h"
 #include "platform/nrbf/stream_reader.h"
@@ -86,7 +86,7 @@ class FieldReader final : public FieldVisitor {
   void Field(std::string_view name, float& value) override {
     const ValueView* found = FindValue(name, BinaryType::Primitive, PrimitiveType::Single);
     if (found == nullptr) return;
-    if (!std::isfinite(found->AsSingle())) return FailMember(name, "is not a finite number");
+    if (!IsWireFloat(found->AsSingle())) return FailMember(name, "is not a finite number");
     value = found->AsSingle();
   }
 
@@ -165,7 +165,7 @@ class FieldReader final : public FieldVisitor {
       return FailMember(name, "does not hold a " + std::string(enumClass.name) + " value");
     }
     const int32_t number = boxed.value(0).AsInt32();
-    if (number < 0 || number > enumClass.last) {
+    if (!IsEnumValue(enumClass, number)) {
       return FailOutOfRange(name, number, enumClass.name);
     }
     value = static_cast<Enum>(number);
@@ -183,6 +183,9 @@ class FieldReader final : public FieldVisitor {
 }  // namespace
 
 engine::Result<EncodedMessage> EncodeMessage(const NetMessage& msg) {
+  if (const std::string problem = RecordProblem(msg); !problem.empty()) {
+    return engine::Error(std::string(msg.ClassName()) + " cannot be sent: " + problem);
+  }
   EncodedMessage result;
   engine::nrbf::StreamWriter writer(result.bytes);
   const int32_t library = writer.WriteLibrary(kWireLibrary);

@@ -8,6 +8,7 @@
 
 #include "net/wire/message_json.h"
 #include "net/wire/wire_format.h"
+#include "platform/log/log_text.h"
 
 namespace game {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 constexpr int kBadInput = 2;
 // No record's JSON comes near this; it only keeps a runaway pipe from filling memory.
 constexpr size_t kMaxJsonBytes = 1 << 20;
+constexpr size_t kMaxMessageBytes = 4096;
 
 constexpr std::string_view kUsage =
     "usage: rotorbrawl-wire encode < record.json > buffer.bin\n"
@@ -36,8 +38,9 @@ std::optional<std::string> ReadAtMost(std::istream& in, size_t limit) {
   return data;
 }
 
+// The message quotes the input, which may hold any bytes a peer sent.
 int Refuse(std::ostream& err, std::string_view message) {
-  err << "rotorbrawl-wire: " << message << '\n';
+  err << "rotorbrawl-wire: " << engine::EscapeForLog(message, kMaxMessageBytes) << '\n';
   return kBadInput;
 }
 
