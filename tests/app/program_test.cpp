@@ -1,6 +1,7 @@
 // The game program as a person or a script runs it: options, exit statuses, output.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -76,6 +77,15 @@ TEST(Program, ResultsThatCannotBeWrittenAreAFailure) {
     SCOPED_TRACE(arguments);
     EXPECT_EQ(Program(std::string(arguments) + " >/dev/full").status, 1);
   }
+}
+
+// A FIFO where the settings file belongs once hung the start for ever, waiting for a writer.
+TEST(Program, AFifoInPlaceOfTheSettingsFileDoesNotHangTheStart) {
+  const testsupport::TempDir config;
+  ASSERT_EQ(::mkfifo((config / "preferences.json").c_str(), 0644), 0);
+  const Outcome run = testsupport::RunProgram(config.path(), "--headless --frames 3", "timeout 60");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("not a regular file"));
 }
 
 TEST(Program, RefusesBadCommandLinesWithStatusTwo) {
