@@ -150,7 +150,7 @@ void UiComponentFields::RegisterControls(ComponentRegistry& registry) {
     f.Add("captureKeys", &CaptureButton::captureKeys)
         .Add("capturePadButtons", &CaptureButton::capturePadButtons)
         .Add("escapeIsKey", &CaptureButton::escapeIsKey)
-        .Add("timeout", &CaptureButton::timeout)
+        .Add("timeout", &CaptureButton::timeout, kDurationRange)
         .Add("onCaptureStarted", &CaptureButton::onCaptureStarted)
         .Add("onKeyCaptured", &CaptureButton::onKeyCaptured)
         .Add("onPadButtonCaptured", &CaptureButton::onPadButtonCaptured)
