@@ -229,12 +229,17 @@ void BulletWorld::PlaceOwnObject(ColliderEntry& entry) {
     flags |= entry.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     group = entry.owner ? filter::kBodyTrigger : filter::kStaticTrigger;
     mask = entry.owner ? filter::kBodyTriggerMask : filter::kStaticTriggerMask;
-    object->setActivationState(DISABLE_DEACTIVATION);
   } else {
     flags |= btCollisionObject::CF_STATIC_OBJECT;
   }
+  // A body's trigger moves with it and must notice static geometry. Everything else here
+  // stays put and sleeps, as Bullet lets static bodies do: its bounds are then refreshed
+  // only when it moves (UpdateOwnPose), and it still meets every awake body.
+  object->setActivationState(entry.owner && entry.fields.isTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   object->setCollisionFlags(flags);
   world_->addCollisionObject(object.get(), group, mask);
+  // With the contact margin around it, as every later refresh gives it.
+  world_->updateSingleAabb(object.get());
   entry.object = std::move(object);
   entry.placement = ColliderEntry::Placement::Own;
 }
