@@ -127,6 +127,9 @@ struct BodyEntry : WorldEntry {
   uint64_t version = 0;
   int depth = 0;
   Vector3 velocityBeforeStep;
+  // Continuous collision: the body's size along its own axes; 0 for a body never swept.
+  Vector3 sweepExtent;
+  float sweepThreshold = 0.0f;
 
   bool dynamic() const;
 };
@@ -193,6 +196,7 @@ class BulletWorld {
 
   // Step.
   void PrepareBody(BodyEntry& entry, float dt);
+  void ChooseSweep(BodyEntry& entry, const Vector3& force, float dt) const;
   void WriteBack();
 
   // Queries.
