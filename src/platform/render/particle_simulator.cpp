@@ -43,6 +43,13 @@ void ParticleSimulator::Update(float dt) {
   if (settings_.duration > 0.0f && time_ >= settings_.duration) emitting_ = false;
 }
 
+void ParticleSimulator::UpdateUnseen(float dt) {
+  particles_.clear();
+  if (dt <= 0.0f || !emitting_) return;
+  time_ += dt;
+  if (settings_.duration > 0.0f && time_ >= settings_.duration) emitting_ = false;
+}
+
 void ParticleSimulator::EmitDue(float previous_time, float dt) {
   for (const ParticleBurst& burst : settings_.bursts) {
     if (burst.time > previous_time && burst.time <= time_) {

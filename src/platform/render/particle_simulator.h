@@ -54,6 +54,9 @@ class ParticleSimulator {
   void Clear();
   void Emit(int count);
   void Update(float dt);
+  // For an effect that nobody sees: its emission clock runs (so it stops when its duration
+  // is over) but it makes and moves no particles.
+  void UpdateUnseen(float dt);
 
   bool IsEmitting() const { return emitting_; }
   // Emitting, or still showing particles.

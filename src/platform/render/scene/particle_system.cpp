@@ -52,6 +52,12 @@ void ParticleSystem::Clear(bool withChildren) {
 
 void ParticleSystem::LateUpdate() {
   ParticleSimulator& simulator = Simulator();
+  // Without a renderer (headless runs) no frame is built, and no one would see the particles.
+  const auto* service = engine().GetService<RenderService>();
+  if (!service || !service->renderer()) {
+    simulator.UpdateUnseen(time().deltaTime());
+    return;
+  }
   simulator.SetPlacement(transform().position(), transform().rotation());
   simulator.Update(time().deltaTime());
 }
