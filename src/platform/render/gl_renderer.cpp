@@ -1,6 +1,8 @@
 #include "platform/render/gl_renderer.h"
 
 #include <algorithm>
+#include <ctime>
+#include <cmath>
 
 #include "platform/log/log.h"
 #include "platform/render/gl/gl_api.h"
@@ -26,12 +28,52 @@ struct GlRenderer::State {
   RenderStats stats;
   int max_samples = 0;
   bool rendered = false;
+  bool time_passes = false;
+  double pass_start = 0.0;
 
   explicit State(SdlWindow& w) : window(w) {}
   void ClearViewport(const GlCameraSetup& camera);
   int DrawCamera(const RenderFrame& frame, size_t slot, const GlCameraSetup& camera);
   int DrawScreenCanvases(const RenderFrame& frame, const std::vector<GlCameraSetup>& cameras, int width, int height);
+  void StartPasses();
+  // With pass timing on, waits for the GPU and books the time since the last mark.
+  void EndPass(RenderPass pass);
 };
+
+namespace {
+
+// Processor time of the whole process, the software rasteriser's threads included: on a
+// shared machine it says what a pass costs better than the clock on the wall does.
+double ProcessMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+bool OneCameraCovers(const std::vector<GlCameraSetup>& cameras, int width, int height) {
+  for (const GlCameraSetup& camera : cameras) {
+    const PixelRect& p = camera.pixels;
+    const bool clearsAll = camera.camera->clear == CameraClear::Sky || camera.camera->clear == CameraClear::SolidColor;
+    if (clearsAll && p.x <= 0 && p.y <= 0 && p.x + p.width >= width && p.y + p.height >= height) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void GlRenderer::State::StartPasses() {
+  if (!time_passes) return;
+  gl.Finish();
+  pass_start = ProcessMilliseconds();
+}
+
+void GlRenderer::State::EndPass(RenderPass pass) {
+  if (!time_passes) return;
+  gl.Finish();
+  const double now = ProcessMilliseconds();
+  stats.passMilliseconds[static_cast<size_t>(pass)] += now - pass_start;
+  pass_start = now;
+}
 
 Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(SdlWindow& window) {
   auto state = std::make_unique<State>(window);
@@ -59,6 +101,7 @@ GlRenderer::GlRenderer(std::unique_ptr<State> state) : state_(std::move(state)) 
 GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::WaitForGpu() { state_->gl.Finish(); }
+void GlRenderer::SetPassTiming(bool on) { state_->time_passes = on; }
 
 const RenderStats& GlRenderer::stats() const { return state_->stats; }
 const FontSet* GlRenderer::fonts() const { return state_->fonts.get(); }
@@ -87,13 +130,18 @@ void GlRenderer::State::ClearViewport(const GlCameraSetup& camera) {
 
 int GlRenderer::State::DrawCamera(const RenderFrame& frame, size_t slot, const GlCameraSetup& camera) {
   ClearViewport(camera);
+  EndPass(RenderPass::Clear);
   int draws = 0;
-  if (camera.camera->clear == CameraClear::Sky) draws += scene->DrawSky(camera, frame.environment);
   const GLuint shadow = targets->shadowTexture();
   draws += scene->DrawOpaque(slot, camera, frame.environment, shadow);
+  EndPass(RenderPass::Opaque);
+  // After the opaque meshes, so the sky only shades what they leave uncovered.
+  if (camera.camera->clear == CameraClear::Sky) draws += scene->DrawSky(camera, frame.environment);
+  EndPass(RenderPass::Sky);
   draws += scene->DrawTransparent(slot, camera, frame.environment, shadow);
   draws += particles->Draw(slot, camera, frame.environment);
   draws += ui->DrawWorldCanvases(frame, camera, &stats.uiCommands);
+  EndPass(RenderPass::Transparent);
   stats.meshesDrawn += scene->MeshesDrawn(slot);
   stats.particlesDrawn += particles->ParticlesDrawn(slot);
   return draws;
@@ -125,34 +173,46 @@ void GlRenderer::Render(const RenderFrame& frame) {
   const WindowSize size = s.window.DrawableSize();
   const int width = std::max(1, size.width), height = std::max(1, size.height);
   const QualitySettings quality = s.window.qualitySettings();
+  // The 3D view may be drawn smaller and stretched; the screen canvases stay sharp.
+  const float scale = std::clamp(quality.renderScale, 0.25f, 1.0f);
+  const int scene_width = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  const int scene_height = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
   int samples = std::min(quality.msaaSamples, s.max_samples);
-  if (!s.targets->Ensure(width, height, samples)) {
+  if (!s.targets->Ensure(width, height, scene_width, scene_height, samples)) {
     Log::Warning("Multisampled targets refused; drawing without multisampling");
     samples = 0;
-    s.targets->Ensure(width, height, 0);
+    s.targets->Ensure(width, height, scene_width, scene_height, 0);
   }
   s.targets->EnsureShadowMap(quality.shadowMapSize);
   s.stats = {};
-  const std::vector<GlCameraSetup> cameras = SetUpCameras(frame.cameras, width, height);
+  s.StartPasses();
+  const std::vector<GlCameraSetup> cameras = SetUpCameras(frame.cameras, scene_width, scene_height);
+  const std::vector<GlCameraSetup> screen_cameras = SetUpCameras(frame.cameras, width, height);
   s.stats.cameras = static_cast<int>(cameras.size());
-  s.scene->Prepare(frame, cameras, quality.shadowMapSize, quality.meshDetail);
+  s.scene->Prepare(frame, cameras, quality);
   s.particles->Prepare(frame, cameras);
   int draws = s.scene->RenderShadows(*s.targets, frame.environment);
+  s.EndPass(RenderPass::Shadows);
 
   s.gl.BindFramebuffer(GL_FRAMEBUFFER, s.targets->sceneFramebuffer());
-  s.gl.Viewport(0, 0, width, height);
+  s.gl.Viewport(0, 0, scene_width, scene_height);
   s.gl.Disable(GL_SCISSOR_TEST);
-  s.gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  s.gl.DepthMask(GL_TRUE);
-  s.gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Each camera clears its own rectangle; only parts that no camera covers need it here.
+  if (!OneCameraCovers(cameras, scene_width, scene_height)) {
+    s.gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    s.gl.DepthMask(GL_TRUE);
+    s.gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   for (size_t slot = 0; slot < cameras.size(); ++slot) draws += s.DrawCamera(frame, slot, cameras[slot]);
   s.gl.Disable(GL_SCISSOR_TEST);
   s.targets->Resolve();
-  draws += s.post->Run(*s.targets, cameras, quality.bloom);
+  s.EndPass(RenderPass::Resolve);
+  draws += s.post->Run(*s.targets, cameras, quality, [&s](RenderPass pass) { s.EndPass(pass); });
   s.gl.BindFramebuffer(GL_FRAMEBUFFER, s.targets->final().framebuffer);
-  draws += s.DrawScreenCanvases(frame, cameras, width, height);
+  draws += s.DrawScreenCanvases(frame, screen_cameras, width, height);
   s.gl.Disable(GL_SCISSOR_TEST);
   s.ui->EndFrame();
+  s.EndPass(RenderPass::Ui);
   s.stats.drawCalls = draws;
   s.rendered = true;
 }

@@ -30,6 +30,9 @@ class GlRenderer final : public Renderer {
 
   // Blocks until the GPU has finished every command given so far (for timing).
   void WaitForGpu();
+  // Times every stage of the frame into stats().passMilliseconds (for benchmarks: it waits
+  // for the GPU between stages).
+  void SetPassTiming(bool on);
 
   // The faces text is drawn with (null when none was found); UI layout measures with these.
   const FontSet* fonts() const;

@@ -5,13 +5,34 @@
 namespace engine {
 
 QualitySettings SettingsForQuality(QualityLevel level) {
+  QualitySettings q;
   switch (level) {
-    case QualityLevel::Low: return {0, 0, false, 0.5f, 1};
-    case QualityLevel::Medium: return {2, 1024, true, 0.75f, 1};
-    case QualityLevel::High: return {4, 2048, true, 1.0f, 1};
-    case QualityLevel::Ultra: return {8, 4096, true, 1.0f, 2};
+    case QualityLevel::Low:
+      q.particleShare = 0.5f;
+      q.renderScale = 0.6f;
+      break;
+    case QualityLevel::Medium:
+      q.shadowMapSize = 2048;
+      q.shadowTaps = 1;
+      q.bloom = true;
+      q.particleShare = 0.75f;
+      q.renderScale = 0.75f;
+      break;
+    case QualityLevel::High:
+      q.msaaSamples = 4;
+      q.shadowMapSize = 2048;
+      q.shadowTaps = 4;
+      q.bloom = q.wideBloom = q.reflections = true;
+      break;
+    case QualityLevel::Ultra:
+      q.msaaSamples = 8;
+      q.shadowMapSize = 4096;
+      q.shadowTaps = 9;
+      q.bloom = q.wideBloom = q.reflections = true;
+      q.meshDetail = 2;
+      break;
   }
-  return {};
+  return q;
 }
 
 const char* QualityLevelName(QualityLevel level) {

@@ -32,7 +32,7 @@ struct WindowOptions {
   bool resizable = true;
   bool hidden = false;  // for screenshots and tests
   bool vsync = true;
-  QualityLevel quality = QualityLevel::High;
+  QualityLevel quality = kDefaultQualityLevel;
   // The size and full-screen flag were chosen for this run (on the command line, or for a
   // screenshot): the player's saved display settings leave them as they are.
   bool keepMode = false;
@@ -65,7 +65,7 @@ class Window {
   bool keepsMode() const { return keepMode_; }
 
  protected:
-  QualityLevel quality_ = QualityLevel::High;
+  QualityLevel quality_ = kDefaultQualityLevel;
   bool keepMode_ = false;
 };
 
