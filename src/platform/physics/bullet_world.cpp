@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/physics/bullet_broadphase.h"
+#include "platform/physics/bullet_dynamics_world.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/bullet_materials.h"
 #include "platform/physics/collider.h"
@@ -85,8 +86,7 @@ BulletWorld::BulletWorld()
       broadphase_(std::make_unique<QuickRayBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<OwnerFilter>(ignoredLayers_)),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get())) {
+      world_(std::make_unique<SweptOnceWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get())) {
   // Each body gets its own gravity (or none) every step.
   world_->setGravity(btVector3(0, 0, 0));
   // Static geometry's bounds are refreshed when it moves (UpdateOwnPose), not every step.

@@ -12,7 +12,7 @@ QualitySettings SettingsForQuality(QualityLevel level) {
       q.renderScale = 0.6f;
       break;
     case QualityLevel::Medium:
-      q.shadowMapSize = 2048;
+      q.shadowMapSize = 1536;
       q.shadowTaps = 1;
       q.bloom = true;
       q.particleShare = 0.75f;

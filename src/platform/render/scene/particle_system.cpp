@@ -16,13 +16,14 @@ ParticleSimulator& ParticleSystem::Simulator() {
 void ParticleSystem::Awake() { Simulator(); }
 
 void ParticleSystem::OnEnable() {
-  if (auto* service = engine().GetService<RenderService>()) service->AddParticleSystem(*this);
+  service_ = engine().GetService<RenderService>();
+  if (service_) service_->AddParticleSystem(*this);
   Simulator().SetPlacement(transform().position(), transform().rotation());
   if (playOnAwake) Simulator().Play();
 }
 
 void ParticleSystem::OnDisable() {
-  if (auto* service = engine().GetService<RenderService>()) service->RemoveParticleSystem(*this);
+  if (service_) service_->RemoveParticleSystem(*this);
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -53,8 +54,7 @@ void ParticleSystem::Clear(bool withChildren) {
 void ParticleSystem::LateUpdate() {
   ParticleSimulator& simulator = Simulator();
   // Without a renderer (headless runs) no frame is built, and no one would see the particles.
-  const auto* service = engine().GetService<RenderService>();
-  if (!service || !service->renderer()) {
+  if (!service_ || !service_->renderer()) {
     simulator.UpdateUnseen(time().deltaTime());
     return;
   }

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class RenderService;
+
 // A particle effect on a scene object. Play and Stop reach the effects on child objects too
 // unless told otherwise; a stopped effect lets its live particles fade out.
 class ParticleSystem : public Component {
@@ -32,6 +34,7 @@ class ParticleSystem : public Component {
  private:
   ParticleSimulator& Simulator();
   std::unique_ptr<ParticleSimulator> simulator_;
+  RenderService* service_ = nullptr;  // the engine's, while enabled
 };
 
 }  // namespace engine
