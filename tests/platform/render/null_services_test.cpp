@@ -84,7 +84,7 @@ TEST(QualityTest, LevelsRiseInCostAndOutOfRangeIndicesClamp) {
     EXPECT_GE(high.renderScale, low.renderScale) << i;
     EXPECT_LE(high.renderScale, 1.0f) << i;
   }
-  EXPECT_EQ(SettingsForQuality(kDefaultQualityLevel).renderScale < 1.0f, true)
+  EXPECT_LT(SettingsForQuality(kDefaultQualityLevel).renderScale, 1.0f)
       << "a new install draws its 3D view smaller than the window, to keep 60 frames a second on slow machines";
   EXPECT_EQ(QualityLevelFromIndex(-3), QualityLevel::Low);
   EXPECT_EQ(QualityLevelFromIndex(9), QualityLevel::Ultra);
