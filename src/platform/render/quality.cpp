@@ -1,6 +1,7 @@
 #include "platform/render/quality.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace engine {
 
@@ -53,6 +54,19 @@ std::vector<std::string> QualityLevelNames() {
 
 QualityLevel QualityLevelFromIndex(int index) {
   return static_cast<QualityLevel>(std::clamp(index, 0, kQualityLevelCount - 1));
+}
+
+std::optional<QualityLevel> QualityLevelFromName(std::string_view name) {
+  for (int i = 0; i < kQualityLevelCount; ++i) {
+    const auto level = static_cast<QualityLevel>(i);
+    const std::string_view known = QualityLevelName(level);
+    const bool same = known.size() == name.size() &&
+                      std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
+                        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                      });
+    if (same) return level;
+  }
+  return std::nullopt;
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -29,5 +31,7 @@ const char* QualityLevelName(QualityLevel level);
 std::vector<std::string> QualityLevelNames();
 // Clamps out-of-range numbers to the nearest level.
 QualityLevel QualityLevelFromIndex(int index);
+// The level of that name, in any letter case ("low", "Ultra"); none for another name.
+std::optional<QualityLevel> QualityLevelFromName(std::string_view name);
 
 }  // namespace engine

@@ -47,6 +47,8 @@ void RenderService::Render(Engine& engine) {
   }
   imagesStale_ = false;
   framesRendered_ = true;
+  counter_.Count(engine.time().unscaledDeltaTime());
+  counter_.AddTo(frame_, width_, height_);
   renderer_->Render(frame_);
 }
 
