@@ -22,6 +22,13 @@ void ParticleSimulator::Play() {
   EmitDue(-1.0f, 0.0f);
 }
 
+void ParticleSimulator::PlayUnseen() {
+  emitting_ = true;
+  time_ = 0.0f;
+  carry_ = 0.0f;
+  particles_.clear();
+}
+
 void ParticleSimulator::Stop() { emitting_ = false; }
 
 void ParticleSimulator::Clear() {

@@ -50,6 +50,8 @@ class ParticleSimulator {
   void SetEmissionScale(float scale) { emission_scale_ = scale; }
 
   void Play();
+  // Play for an effect nobody sees: the emission clock starts, no particles are made.
+  void PlayUnseen();
   void Stop();
   void Clear();
   void Emit(int count);

@@ -19,7 +19,15 @@ void ParticleSystem::OnEnable() {
   service_ = engine().GetService<RenderService>();
   if (service_) service_->AddParticleSystem(*this);
   Simulator().SetPlacement(transform().position(), transform().rotation());
-  if (playOnAwake) Simulator().Play();
+  if (playOnAwake) PlayWhereSeen(Simulator());
+}
+
+void ParticleSystem::PlayWhereSeen(ParticleSimulator& simulator) const {
+  if (FramesAreDrawn(engine())) {
+    simulator.Play();
+  } else {
+    simulator.PlayUnseen();
+  }
 }
 
 void ParticleSystem::OnDisable() {
@@ -28,7 +36,7 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::Play(bool withChildren) {
   Simulator().SetPlacement(transform().position(), transform().rotation());
-  Simulator().Play();
+  PlayWhereSeen(Simulator());
   if (!withChildren) return;
   for (ParticleSystem* child : gameObject().GetComponentsInChildren<ParticleSystem>()) {
     if (child != this) child->Play(false);
@@ -53,7 +61,7 @@ void ParticleSystem::Clear(bool withChildren) {
 
 void ParticleSystem::LateUpdate() {
   ParticleSimulator& simulator = Simulator();
-  // Without a renderer (headless runs) no frame is built, and no one would see the particles.
+  // Without a renderer (headless runs) no frame is built, and nobody would see the particles.
   if (!service_ || !service_->renderer()) {
     simulator.UpdateUnseen(time().deltaTime());
     return;

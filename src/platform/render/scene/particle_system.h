@@ -33,6 +33,8 @@ class ParticleSystem : public Component {
 
  private:
   ParticleSimulator& Simulator();
+  // Plays `simulator`, making particles only where frames are drawn.
+  void PlayWhereSeen(ParticleSimulator& simulator) const;
   std::unique_ptr<ParticleSimulator> simulator_;
   RenderService* service_ = nullptr;  // the engine's, while enabled
 };

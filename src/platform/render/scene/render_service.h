@@ -79,4 +79,8 @@ class RenderService : public Service {
   FrameCounter counter_;
 };
 
+// Whether the engine's frames are drawn. Headless runs draw none: what only shows on screen
+// (spinning rotors, faces turned to the camera, screen markers, particles) may then be left out.
+bool FramesAreDrawn(const Engine& engine);
+
 }  // namespace engine
