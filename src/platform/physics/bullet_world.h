@@ -202,7 +202,6 @@ class BulletWorld {
   // Queries.
   ShapeGeometry WorldGeometry(const ColliderEntry& entry) const;
   bool Admits(const ColliderEntry& entry, LayerMask mask, QueryTriggers triggers) const;
-  std::vector<ColliderEntry*> CollidersOf(const btCollisionObject* object) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -214,6 +213,8 @@ class BulletWorld {
   std::vector<std::unique_ptr<BodyEntry>> bodies_;
   std::vector<std::unique_ptr<ColliderEntry>> colliders_;
   ContactReporter reporter_;
+  // The broadphase's candidates of the query being answered, kept from query to query.
+  std::vector<const btCollisionObject*> candidates_;
   bool membershipChanged_ = false;
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
 };
