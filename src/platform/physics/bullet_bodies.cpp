@@ -120,7 +120,7 @@ void BulletWorld::MoveBodyToTransform(BodyEntry& entry) {
   // A kinematic body keeps its previous pose as the start of this step's motion, so it
   // carries what it touches along.
   entry.body->setCenterOfMassTransform(MakeTransform(transform.position(), transform.rotation()));
-  world_->updateSingleAabb(entry.body.get());
+  RefreshBounds(*entry.body);
   entry.version = transform.hierarchyVersion();
   entry.depth = DepthOf(transform);
 }

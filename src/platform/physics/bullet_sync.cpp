@@ -78,6 +78,18 @@ void BulletWorld::Sync() {
   membershipChanged_ = false;
 }
 
+void BulletWorld::SyncForStep() {
+  // The step refreshes the bounds of every awake object itself, before it looks for pairs.
+  deferAwakeBounds_ = true;
+  Sync();
+  deferAwakeBounds_ = false;
+}
+
+void BulletWorld::RefreshBounds(btCollisionObject& object) {
+  if (deferAwakeBounds_ && object.isActive()) return;
+  world_->updateSingleAabb(&object);
+}
+
 void BulletWorld::SyncMembership() {
   if (membershipChanged_) Sync();
 }
@@ -246,7 +258,7 @@ void BulletWorld::PlaceOwnObject(ColliderEntry& entry) {
 
 void BulletWorld::UpdateOwnPose(ColliderEntry& entry) {
   entry.object->setWorldTransform(MakeTransform(entry.geometry.position, entry.geometry.rotation));
-  world_->updateSingleAabb(entry.object.get());
+  RefreshBounds(*entry.object);
 }
 
 void BulletWorld::UpdateChildPose(ColliderEntry& entry) {
@@ -256,7 +268,7 @@ void BulletWorld::UpdateChildPose(ColliderEntry& entry) {
   for (int i = 0; i < owner.compound->getNumChildShapes(); ++i) {
     if (owner.compound->getChildShape(i) != entry.shape.get()) continue;
     owner.compound->updateChildTransform(i, MakeTransform(entry.geometry.position, entry.geometry.rotation));
-    if (owner.body) world_->updateSingleAabb(owner.body.get());
+    if (owner.body) RefreshBounds(*owner.body);
     return;
   }
 }

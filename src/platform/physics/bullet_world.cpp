@@ -192,7 +192,7 @@ void BulletWorld::ReleaseAll() {
 }
 
 void BulletWorld::Step(float dt) {
-  Sync();
+  SyncForStep();
   for (const auto& body : bodies_) PrepareBody(*body, dt);
   world_->stepSimulation(dt, 0, dt);
   WriteBack();

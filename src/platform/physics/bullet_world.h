@@ -162,6 +162,8 @@ class BulletWorld {
   void Step(float dt);
   // Everything: membership, shapes and the placements game code gave the transforms.
   void Sync();
+  // Sync, before a step.
+  void SyncForStep();
   // Only what was switched on or off since the last step, so a query finds the bodies and
   // colliders that exist now; placements stay as the last step left them.
   void SyncMembership();
@@ -194,6 +196,9 @@ class BulletWorld {
   ColliderFields ReadFields(const ColliderEntry& entry) const;
   ShapeGeometry ComputeGeometry(const Collider& collider, const ColliderFields& fields, const BodyEntry* owner) const;
 
+  // A moved object's bounds in the broadphase, unless the step about to run refreshes them.
+  void RefreshBounds(btCollisionObject& object);
+
   // Step.
   void PrepareBody(BodyEntry& entry, float dt);
   void ChooseSweep(BodyEntry& entry, const Vector3& force, float dt) const;
@@ -216,6 +221,7 @@ class BulletWorld {
   // The broadphase's candidates of the query being answered, kept from query to query.
   std::vector<const btCollisionObject*> candidates_;
   bool membershipChanged_ = false;
+  bool deferAwakeBounds_ = false;
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
 };
 
