@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/log/log.h"
 #include "platform/render/gl/gl_api.h"
@@ -29,6 +30,7 @@ struct GlRenderer::State {
   int max_samples = 0;
   bool rendered = false;
   bool time_passes = false;
+  bool cleared = false;  // this frame's depth was cleared for every camera at once
   double pass_start = 0.0;
 
   explicit State(SdlWindow& w) : window(w) {}
@@ -50,13 +52,34 @@ double ProcessMilliseconds() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
-bool OneCameraCovers(const std::vector<GlCameraSetup>& cameras, int width, int height) {
+// Whether the cameras that clear their own rectangle tile the whole target (one camera over
+// all of it, or a split screen): then nothing else needs clearing.
+bool CamerasCover(const std::vector<GlCameraSetup>& cameras, int width, int height) {
+  std::vector<PixelRect> rects;
   for (const GlCameraSetup& camera : cameras) {
+    const bool clears = camera.camera->clear == CameraClear::Sky || camera.camera->clear == CameraClear::SolidColor;
+    if (!clears) continue;
     const PixelRect& p = camera.pixels;
-    const bool clearsAll = camera.camera->clear == CameraClear::Sky || camera.camera->clear == CameraClear::SolidColor;
-    if (clearsAll && p.x <= 0 && p.y <= 0 && p.x + p.width >= width && p.y + p.height >= height) return true;
+    const int x0 = std::max(0, p.x), y0 = std::max(0, p.y);
+    const int x1 = std::min(width, p.x + p.width), y1 = std::min(height, p.y + p.height);
+    if (x1 > x0 && y1 > y0) rects.push_back({x0, y0, x1 - x0, y1 - y0});
   }
-  return false;
+  int64_t area = 0;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    area += static_cast<int64_t>(rects[i].width) * rects[i].height;
+    for (size_t j = i + 1; j < rects.size(); ++j) {
+      const PixelRect& a = rects[i];
+      const PixelRect& b = rects[j];
+      const bool overlap = a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+      if (overlap) return false;  // overlapping rectangles: the sum says nothing
+    }
+  }
+  return area == static_cast<int64_t>(width) * height;
+}
+
+bool AllDrawTheSky(const std::vector<GlCameraSetup>& cameras) {
+  return std::all_of(cameras.begin(), cameras.end(),
+                     [](const GlCameraSetup& camera) { return camera.camera->clear == CameraClear::Sky; });
 }
 
 }  // namespace
@@ -115,6 +138,7 @@ void GlRenderer::State::ClearViewport(const GlCameraSetup& camera) {
   g.Enable(GL_SCISSOR_TEST);
   g.Scissor(p.x, p.y, p.width, p.height);
   g.DepthMask(GL_TRUE);
+  if (cleared) return;
   switch (camera.camera->clear) {
     case CameraClear::Sky:
     case CameraClear::DepthOnly: g.Clear(GL_DEPTH_BUFFER_BIT); break;
@@ -197,12 +221,13 @@ void GlRenderer::Render(const RenderFrame& frame) {
   s.gl.BindFramebuffer(GL_FRAMEBUFFER, s.targets->sceneFramebuffer());
   s.gl.Viewport(0, 0, scene_width, scene_height);
   s.gl.Disable(GL_SCISSOR_TEST);
-  // Each camera clears its own rectangle; only parts that no camera covers need it here.
-  if (!OneCameraCovers(cameras, scene_width, scene_height)) {
-    s.gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    s.gl.DepthMask(GL_TRUE);
-    s.gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
+  // Where cameras drawing the sky tile the view, one clear of the whole depth buffer does for
+  // all of them (a software rasteriser clears a whole buffer far faster than rectangles of it).
+  // Otherwise each camera clears its own rectangle over a black picture.
+  s.cleared = CamerasCover(cameras, scene_width, scene_height) && AllDrawTheSky(cameras);
+  s.gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  s.gl.DepthMask(GL_TRUE);
+  s.gl.Clear(s.cleared ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   for (size_t slot = 0; slot < cameras.size(); ++slot) draws += s.DrawCamera(frame, slot, cameras[slot]);
   s.gl.Disable(GL_SCISSOR_TEST);
   s.targets->Resolve();

@@ -12,12 +12,19 @@ uniform vec3 uFogColor;
 uniform vec4 uFog;  // mode, start, end, density
 uniform vec3 uCameraPos;
 
+// Whole powers by multiplying: a software rasteriser's pow is an exp2 and a log2 per pixel.
+float Pow5(float x) {
+  float x2 = x * x;
+  return x2 * x2 * x;
+}
+
 vec3 SkyColor(vec3 d) {
   float h = d.y;
-  vec3 c = h >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(clamp(h, 0.0, 1.0), 0.5))
+  vec3 c = h >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(clamp(h, 0.0, 1.0)))
                     : mix(uSkyHorizon, uSkyBottom, pow(clamp(-h, 0.0, 1.0), 0.4));
   float s = max(dot(d, -uSunDir), 0.0);
-  return c + uSunColor * (smoothstep(0.9994, 0.9997, s) * 12.0 + pow(s, 24.0) * 0.35 + pow(s, 4.0) * 0.08);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+  return c + uSunColor * (smoothstep(0.9994, 0.9997, s) * 12.0 + s8 * s8 * s8 * 0.35 + s4 * 0.08);
 }
 
 float FogAmount(float distance) {
@@ -120,11 +127,11 @@ void main() {
     float smoothness = clamp(vEmission.a, 0.0, 1.0);
     vec3 hemi = mix(uAmbientGround, uAmbientSky, N.y * 0.5 + 0.5);
     float nv = max(dot(N, V), 0.0);
-    float fresnel = 0.04 + 0.96 * pow(1.0 - nv, 5.0);
+    float fresnel = 0.04 + 0.96 * Pow5(1.0 - nv);
     float reflectivity = fresnel * smoothness * smoothness;
     vec3 H = normalize(L + V);
     float power = exp2(2.0 + 10.0 * smoothness);
-    float specular = pow(max(dot(N, H), 0.0), power) * (power + 8.0) / 25.13 * (0.04 + 0.96 * pow(1.0 - max(dot(H, V), 0.0), 5.0));
+    float specular = pow(max(dot(N, H), 0.0), power) * (power + 8.0) / 25.13 * (0.04 + 0.96 * Pow5(1.0 - max(dot(H, V), 0.0)));
 #if REFLECTIONS
     vec3 reflection = SkyColor(reflect(-V, N)) * mix(0.35, 1.0, sun);
 #else
