@@ -116,7 +116,10 @@ void BM_FrameTime(benchmark::State& state) {
   const double cpuStart = ProcessMilliseconds();
   for (auto _ : state) state.SetIterationTime(DrawFrame(match, gl) / 1000.0);
   state.counters["cpu_ms"] = (ProcessMilliseconds() - cpuStart) / static_cast<double>(state.iterations());
+  // Read back before presenting: a shown window's picture lasts until it is presented.
+  match.render().Render(match.engine());
   SaveShot(gl, quality, viewports);
+  gl.renderer->Present();
   ReportPasses(state, match, gl);
   state.SetLabel(engine::QualityLevelName(quality) + std::string(quality == engine::kDefaultQualityLevel ? " (default)" : ""));
 }

@@ -202,10 +202,13 @@ void GlRenderer::Render(const RenderFrame& frame) {
   const int scene_width = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
   const int scene_height = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
   int samples = std::min(quality.msaaSamples, s.max_samples);
-  if (!s.targets->Ensure(width, height, scene_width, scene_height, samples)) {
+  // A window on the screen is drawn straight into; a hidden one (screenshots, tests) keeps its
+  // picture in a target of its own, to be read back at any time.
+  const bool on_window = s.window.shown();
+  if (!s.targets->Ensure(width, height, scene_width, scene_height, samples, on_window)) {
     Log::Warning("Multisampled targets refused; drawing without multisampling");
     samples = 0;
-    s.targets->Ensure(width, height, scene_width, scene_height, 0);
+    s.targets->Ensure(width, height, scene_width, scene_height, 0, on_window);
   }
   s.targets->EnsureShadowMap(quality.shadowMapSize);
   s.stats = {};
@@ -244,7 +247,7 @@ void GlRenderer::Render(const RenderFrame& frame) {
 
 void GlRenderer::Present() {
   State& s = *state_;
-  if (s.rendered) {
+  if (s.rendered && s.targets->final().framebuffer != 0) {
     const GlColorTarget& final = s.targets->final();
     const WindowSize size = s.window.DrawableSize();
     s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, final.framebuffer);

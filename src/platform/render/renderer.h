@@ -34,7 +34,8 @@ class Renderer {
   virtual void Render(const RenderFrame& frame) = 0;
   // Shows the rendered frame on the window.
   virtual void Present() = 0;
-  // The last rendered frame as RGBA8, top row first; empty when nothing was rendered.
+  // The last rendered frame as RGBA8, top row first; empty when nothing was rendered. A window
+  // on the screen is drawn into directly: read it before the frame is presented.
   virtual Image ReadPixels() = 0;
   // Writes ReadPixels() as a PNG; false (and a log line) when there is nothing to write.
   bool SaveScreenshot(const std::string& path);

@@ -45,12 +45,13 @@ void GlTargets::Release() {
   msaa_framebuffer_ = msaa_color_ = depth_ = 0;
 }
 
-bool GlTargets::Ensure(int width, int height, int scene_width, int scene_height, int samples) {
+bool GlTargets::Ensure(int width, int height, int scene_width, int scene_height, int samples, bool onWindow) {
   if (width == width_ && height == height_ && scene_width == scene_width_ && scene_height == scene_height_ &&
-      samples == samples_) {
+      samples == samples_ && onWindow == on_window_) {
     return true;
   }
   Release();
+  on_window_ = onWindow;
   width_ = width;
   height_ = height;
   scene_width_ = scene_width;
@@ -80,8 +81,12 @@ bool GlTargets::Ensure(int width, int height, int scene_width, int scene_height,
   wide_a_ = MakeColor(w / 8, h / 8, GL_RGBA16F, GL_HALF_FLOAT, 0);
   wide_b_ = MakeColor(w / 8, h / 8, GL_RGBA16F, GL_HALF_FLOAT, 0);
   if (scaled()) composed_ = MakeColor(w, h, GL_RGBA8, GL_UNSIGNED_BYTE, 0);
-  final_ = MakeColor(width, height, GL_RGBA8, GL_UNSIGNED_BYTE, 0);
-  complete = complete && gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (onWindow) {
+    final_ = {0, 0, width, height};
+  } else {
+    final_ = MakeColor(width, height, GL_RGBA8, GL_UNSIGNED_BYTE, 0);
+    complete = complete && gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete) samples_ = -1;
   return complete;

@@ -23,9 +23,10 @@ class GlTargets {
   GlTargets(const GlTargets&) = delete;
   GlTargets& operator=(const GlTargets&) = delete;
 
-  // Recreates the targets when a size or the sample count changes; false when the driver
-  // refuses a framebuffer (the caller falls back to fewer samples).
-  bool Ensure(int width, int height, int scene_width, int scene_height, int samples);
+  // Recreates the targets when a size, the sample count or `onWindow` changes; false when the
+  // driver refuses a framebuffer (the caller falls back to fewer samples). With `onWindow` the
+  // final picture is the window's own back buffer, which saves copying it there.
+  bool Ensure(int width, int height, int scene_width, int scene_height, int samples, bool onWindow);
   void EnsureShadowMap(int size);
 
   // Where the scene is drawn.
@@ -59,6 +60,7 @@ class GlTargets {
 
   const GlApi& gl_;
   int width_ = 0, height_ = 0, scene_width_ = 0, scene_height_ = 0, samples_ = -1;
+  bool on_window_ = false;
   GLuint msaa_framebuffer_ = 0, msaa_color_ = 0, depth_ = 0;
   GlColorTarget resolved_, blur_a_, blur_b_, wide_a_, wide_b_, composed_, final_;
   GLuint shadow_framebuffer_ = 0, shadow_texture_ = 0;
