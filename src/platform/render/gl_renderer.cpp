@@ -77,6 +77,16 @@ bool CamerasCover(const std::vector<GlCameraSetup>& cameras, int width, int heig
   return area == static_cast<int64_t>(width) * height;
 }
 
+// More than one camera shares the screen.
+bool SplitScreen(const RenderFrame& frame) {
+  int shown = 0;
+  for (const RenderCamera& camera : frame.cameras) {
+    const Rect& v = camera.view.viewport;
+    if (v.width > 0.0f && v.height > 0.0f && v.width * v.height < 0.999f) ++shown;
+  }
+  return shown > 1;
+}
+
 bool AllDrawTheSky(const std::vector<GlCameraSetup>& cameras) {
   return std::all_of(cameras.begin(), cameras.end(),
                      [](const GlCameraSetup& camera) { return camera.camera->clear == CameraClear::Sky; });
@@ -198,7 +208,7 @@ void GlRenderer::Render(const RenderFrame& frame) {
   const int width = std::max(1, size.width), height = std::max(1, size.height);
   const QualitySettings quality = s.window.qualitySettings();
   // The 3D view may be drawn smaller and stretched; the screen canvases stay sharp.
-  const float scale = std::clamp(quality.renderScale, 0.25f, 1.0f);
+  const float scale = std::clamp(SplitScreen(frame) ? quality.splitScreenScale : quality.renderScale, 0.25f, 1.0f);
   const int scene_width = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
   const int scene_height = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
   int samples = std::min(quality.msaaSamples, s.max_samples);

@@ -10,7 +10,7 @@ QualitySettings SettingsForQuality(QualityLevel level) {
   switch (level) {
     case QualityLevel::Low:
       q.particleShare = 0.5f;
-      q.renderScale = 0.6f;
+      q.renderScale = q.splitScreenScale = 0.6f;
       break;
     case QualityLevel::Medium:
       q.shadowMapSize = 1536;
@@ -18,6 +18,7 @@ QualitySettings SettingsForQuality(QualityLevel level) {
       q.bloom = true;
       q.particleShare = 0.75f;
       q.renderScale = 0.75f;
+      q.splitScreenScale = 0.65f;
       break;
     case QualityLevel::High:
       q.msaaSamples = 4;

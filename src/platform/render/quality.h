@@ -24,6 +24,8 @@ struct QualitySettings {
   float particleShare = 1;  // fraction of particles effects emit
   int meshDetail = 1;       // tessellation of round shapes
   float renderScale = 1;    // the 3D view's resolution against the window's; the UI stays sharp
+  // The same with the screen split between players, whose views are each a part of it.
+  float splitScreenScale = 1;
 };
 
 QualitySettings SettingsForQuality(QualityLevel level);

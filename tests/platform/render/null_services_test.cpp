@@ -82,7 +82,9 @@ TEST(QualityTest, LevelsRiseInCostAndOutOfRangeIndicesClamp) {
     EXPECT_GE(high.reflections, low.reflections) << i;
     EXPECT_GE(high.particleShare, low.particleShare) << i;
     EXPECT_GE(high.renderScale, low.renderScale) << i;
+    EXPECT_GE(high.splitScreenScale, low.splitScreenScale) << i;
     EXPECT_LE(high.renderScale, 1.0f) << i;
+    EXPECT_LE(high.splitScreenScale, high.renderScale) << i;
   }
   EXPECT_LT(SettingsForQuality(kDefaultQualityLevel).renderScale, 1.0f)
       << "a new install draws its 3D view smaller than the window, to keep 60 frames a second on slow machines";
