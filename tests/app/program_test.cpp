@@ -59,6 +59,7 @@ TEST(Program, HeadlessMatchPlaysToItsEndUnlessFramesCutItShort) {
   const Case cases[] = {
       {"--time-limit 2", 0, 2.0, "Loaded scene"},
       {"--time-limit 2 --frames 30", 3, 0.5, "Stopped after 30 frames; ending the match"},
+      {"--time-limit 2 --frames 30 --quality ultra", 3, 0.5, "Stopped after 30 frames; ending the match"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -92,6 +93,7 @@ TEST(Program, RefusesBadCommandLinesWithStatusTwo) {
       {"--headless --map Arena --gametype Lives", "--gametype needs time or lives, got \"Lives\""},
       // Slots the command line does not hand out, though the game has owners for them.
       {"--headless --map Arena --owners cpu,mobile1", "--owners: unknown owner \"mobile1\""},
+      {"--headless --frames 1 --quality epic", "--quality needs low, medium, high or ultra, got \"epic\""},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(arguments);
