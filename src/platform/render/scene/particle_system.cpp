@@ -1,6 +1,7 @@
 #include "platform/render/scene/particle_system.h"
 
 #include "platform/core/engine.h"
+#include "platform/render/renderer.h"
 #include "platform/render/scene/render_service.h"
 
 namespace engine {
@@ -62,7 +63,7 @@ void ParticleSystem::Clear(bool withChildren) {
 void ParticleSystem::LateUpdate() {
   ParticleSimulator& simulator = Simulator();
   // Without a renderer (headless runs) no frame is built, and nobody would see the particles.
-  if (!service_ || !service_->renderer()) {
+  if (!service_ || !service_->renderer().WantsFrames()) {
     simulator.UpdateUnseen(time().deltaTime());
     return;
   }

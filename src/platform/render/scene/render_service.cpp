@@ -39,7 +39,7 @@ void RenderService::RemoveEnvironment(SceneEnvironment& environment) { std::eras
 
 bool FramesAreDrawn(const Engine& engine) {
   const RenderService* service = engine.GetService<RenderService>();
-  return service && service->renderer();
+  return service && service->renderer().WantsFrames();
 }
 
 void RenderService::Render(Engine& engine) {
