@@ -47,7 +47,7 @@ class AudioService {
   // outputs nobody hears, where a pause at first use costs nothing and start-up is what counts.
   void SynthesizeClipsOnDemand() { synthesizeOnDemand_ = true; }
   // Where nothing is heard (the null device following real time moves sounds on without
-  // mixing them) only a clip's length counts: the music is then not made at all.
+  // mixing them) only a clip's length counts: silent clips of the same shape stand in.
   void MakeSilentStandIns() { silentStandIns_ = true; }
   std::shared_ptr<const AudioClip> FindClip(std::string_view name);
   std::vector<std::string> ClipNames() const;

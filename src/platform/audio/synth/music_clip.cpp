@@ -235,12 +235,6 @@ AudioClip Render(const Song& song) {
 
 AudioClip ClipSynthesizer::Music() { return Render(kMenuSong); }
 
-std::optional<AudioClip> ClipSynthesizer::SilentStandIn(std::string_view name) {
-  for (const Song* song : {&kMenuSong, &kMatchSong}) {
-    if (name == song->name) return AudioClip(song->name, 2, std::vector<float>(2 * kLoopFrames, 0.0f), true);
-  }
-  return std::nullopt;
-}
 AudioClip ClipSynthesizer::MatchMusic() { return Render(kMatchSong); }
 
 }  // namespace engine
