@@ -40,6 +40,10 @@ class SavedData {
   static std::string PlayerName();
   static void SetPlayerName(const std::string& value);
 
+  // The frames-per-second counter over the screen.
+  static bool ShowFrameCounter();
+  static void SetShowFrameCounter(bool value);
+
   // The first `kMaxPlayerNameLength` characters (UTF-8 code points) of a name.
   static std::string LimitPlayerName(const std::string& name);
 
