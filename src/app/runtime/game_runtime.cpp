@@ -10,6 +10,7 @@
 #include "platform/input/input_axes.h"
 #include "platform/input/input_service.h"
 #include "platform/log/log.h"
+#include "platform/net/broadcast_service.h"
 #include "platform/physics/physics_settings.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/scene/render_service.h"
@@ -56,6 +57,7 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
   engine.AddService(options.window ? std::make_unique<engine::WindowService>(*options.window)
                                    : std::make_unique<engine::WindowService>());
   engine.AddService(engine::AudioSystem::Create(std::move(options.audio)));
+  engine.AddService(std::make_unique<engine::BroadcastService>(std::move(options.broadcast)));
   RegisterAllComponents(engine.components());
 
   if (const engine::Result<void> index = engine.assets().LoadIndex(); !index) {

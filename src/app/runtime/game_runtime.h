@@ -7,6 +7,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_state.h"
+#include "platform/net/lan_broadcast.h"
 
 namespace engine {
 class InputService;
@@ -27,6 +28,8 @@ struct RuntimeOptions {
   std::unique_ptr<engine::InputBackend> input;
   std::unique_ptr<engine::AudioDevice> audio;
   engine::Window* window = nullptr;
+  // Announcements on the local network; a run without them neither announces nor hears any.
+  std::unique_ptr<engine::net::LanBroadcast> broadcast;
 };
 
 // The engine with every service and component type the game needs, its content index read,
