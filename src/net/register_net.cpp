@@ -1,6 +1,7 @@
 #include "net/register_net.h"
 
 #include "net/brantel_network_discovery.h"
+#include "net/wifi_game_discovery.h"
 #include "platform/core/content/component_registry.h"
 
 namespace game {
@@ -18,6 +19,7 @@ void DiscoveryFields(engine::RecordFields<D>& f) {
 
 void RegisterDiscovery(engine::ComponentRegistry& registry) {
   registry.Register<BrantelNetworkDiscovery>("BrantelNetworkDiscovery", DiscoveryFields<BrantelNetworkDiscovery>);
+  registry.Register<WiFiGameDiscovery>("WiFiGameDiscovery", DiscoveryFields<WiFiGameDiscovery>);
 }
 
 }  // namespace
