@@ -1,6 +1,7 @@
 #include "net/register_net.h"
 
 #include "net/brantel_network_discovery.h"
+#include "net/brantel_network_manager.h"
 #include "net/wifi_game_discovery.h"
 #include "platform/core/content/component_registry.h"
 
@@ -24,6 +25,9 @@ void RegisterDiscovery(engine::ComponentRegistry& registry) {
 
 }  // namespace
 
-void RegisterNetComponents(engine::ComponentRegistry& registry) { RegisterDiscovery(registry); }
+void RegisterNetComponents(engine::ComponentRegistry& registry) {
+  registry.Register<BrantelNetworkManager>("BrantelNetworkManager");
+  RegisterDiscovery(registry);
+}
 
 }  // namespace game
