@@ -282,6 +282,14 @@ void MobileMainMenuEngine::UpdatePlayersList() {
   }
 }
 
+void MobileMainMenuEngine::ShowNetworkMap(const std::string& sceneName) {
+  for (const MapObject& map : maps) {
+    if (map.SceneName == sceneName) CurrentMap = map;
+  }
+  ShowMap(CurrentMap);
+  if (LoadingScreen) LoadingScreen->gameObject().SetActive(true);
+}
+
 void MobileMainMenuEngine::ShowOnlineNotAvailable() { SetNote("online_unavailable"); }
 void MobileMainMenuEngine::ShowControllerNotAvailable() { SetNote("controller_unavailable"); }
 

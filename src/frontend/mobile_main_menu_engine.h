@@ -82,6 +82,8 @@ class MobileMainMenuEngine : public engine::Component {
   void WiFiClient();
   void WiFiHostStart();
   void UpdatePlayersList();
+  // The map a network game is about to load, on the loading screen.
+  void ShowNetworkMap(const std::string& sceneName);
   // The online and controller buttons until those arrive: they say so.
   void ShowOnlineNotAvailable();
   void ShowControllerNotAvailable();

@@ -12,6 +12,7 @@
 #include "net/wire/messages.h"
 #include "platform/core/scene.h"
 #include "platform/random/random.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
@@ -140,15 +141,27 @@ TEST_F(MobileMenu, GameTypeAndDifficultyButtonsStepThroughTheirValues) {
 TEST_F(MobileMenu, PlayLoadsTheCarouselsMapForOnePlayerInSlotOne) {
   Tap("Next Map");
   Tap("Next Drone");
-  Tap("Play");
-  EXPECT_TRUE(menu().LoadingScreen->gameObject().activeSelf());
-  EXPECT_EQ(menu().LoadingScreen->sprite, menu().CurrentMap.Preview);
+  Tap("Game Type");
+  MobileMainMenuEngine& shown = menu();
+  engine::UiImage& loading = *shown.LoadingScreen;
+  EXPECT_FALSE(loading.gameObject().activeSelf());
+  shown.StartGame();
+  EXPECT_TRUE(loading.gameObject().activeSelf());
+  EXPECT_EQ(loading.sprite, shown.CurrentMap.Preview);
   Wait(1.0f);
   ASSERT_NE(GameEngine::Instance, nullptr);
   EXPECT_EQ(game.engine().scenes().activeScene()->name(), "Hangar");
   EXPECT_EQ(GameEngine::P1Owner, Owner::KeyboardAndJoystick);
   EXPECT_EQ(GameEngine::P1Drone, Drone::Heavy);
   EXPECT_EQ(GameEngine::Gamemode, Gamemode::Singleplayer);
+  EXPECT_EQ(GameEngine::Gametype, Gametype::Lives);
+}
+
+TEST_F(MobileMenu, ThePlayButtonPlays) {
+  Tap("Play");
+  Wait(1.0f);
+  EXPECT_NE(GameEngine::Instance, nullptr);
+  EXPECT_EQ(game.engine().scenes().activeScene()->name(), "Arena");
 }
 
 TEST_F(MobileMenu, OnlineAndTheControllerSayTheyAreNotThereYetAndBackLeaves) {
