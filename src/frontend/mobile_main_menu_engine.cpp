@@ -50,7 +50,6 @@ void MobileMainMenuEngine::Awake() { Instance = this; }
 
 void MobileMainMenuEngine::OnDestroy() {
   if (Instance == this) Instance = nullptr;
-  if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) session->listeners.search = nullptr;
 }
 
 void MobileMainMenuEngine::Start() {
@@ -200,7 +199,9 @@ void MobileMainMenuEngine::WiFiClient() {
   EnterLobby(false);
   // A guest that loses its host in the lobby looks for a game on this network again.
   if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) {
-    session->listeners.search = [this] { ListenForLocalGame(); };
+    session->listeners.search = [menu = engine::Handle<MobileMainMenuEngine>(this)] {
+      if (MobileMainMenuEngine* shown = menu.get()) shown->ListenForLocalGame();
+    };
   }
   ListenForLocalGame();
 }

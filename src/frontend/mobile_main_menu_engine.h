@@ -24,6 +24,9 @@ namespace game {
 
 class WiFiGameDiscovery;
 
+// The scene the phone build starts in and comes back to.
+inline constexpr const char* kMobileMainMenuScene = "MobileMainMenu";
+
 // The phone build's main menu, driven by touch alone: one local player picks a map in a
 // carousel, a drone, the game type and difficulty and plays; or goes into multiplayer, where
 // the phone hosts a local-network game, joins one it hears of, or goes online.

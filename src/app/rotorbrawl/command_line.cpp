@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <limits>
@@ -18,6 +19,28 @@ bool ParseNumber(const std::string& text, Number& out, Number minimum, Number ma
   if (problem != std::errc() || rest != end || value < minimum || value > maximum) return false;
   out = value;
   return true;
+}
+
+// Four numbers from 0 to 255 and nothing else: announcements go to addresses, never to names.
+bool IsDottedIPv4(const std::string& text) {
+  int parts = 0;
+  size_t at = 0;
+  while (at <= text.size() && parts < 4) {
+    const size_t dot = std::min(text.find('.', at), text.size());
+    int part = -1;
+    if (dot == at || dot - at > 3 || !ParseNumber(text.substr(at, dot - at), part, 0, 255)) return false;
+    ++parts;
+    at = dot + 1;
+  }
+  return parts == 4 && at == text.size() + 1;
+}
+
+std::optional<engine::LogLevel> LogLevelFromName(const std::string& name) {
+  for (const engine::LogLevel level :
+       {engine::LogLevel::Debug, engine::LogLevel::Info, engine::LogLevel::Warning, engine::LogLevel::Error}) {
+    if (name == engine::LogLevelName(level)) return level;
+  }
+  return std::nullopt;
 }
 
 struct OptionSpec {
@@ -124,7 +147,7 @@ const std::vector<OptionSpec>& Specs() {
        [](ProgramOptions& o, const std::string&) { return o.fullscreen = false, std::string(); }},
       {"--host", nullptr, "host a network game: a lobby that others join; the match starts on Enter or with --start-when",
        [](ProgramOptions& o, const std::string&) { return o.host = true, std::string(); }},
-      {"--join", "ADDRESS", "join the network game hosted at ADDRESS",
+      {"--join", "ADDRESS", "join the network game hosted at ADDRESS; lan: the first game heard on the local network",
        [](ProgramOptions& o, const std::string& v) {
          if (v.empty()) return std::string("--join needs the address of the host");
          return o.join = v, std::string();
@@ -162,6 +185,25 @@ const std::vector<OptionSpec>& Specs() {
          if (v.empty()) return std::string("--name needs a name");
          return o.name = v, std::string();
        }},
+      {"--announce", nullptr, "with --host: announce the game on the local network, for --join lan and the phone menu",
+       [](ProgramOptions& o, const std::string&) { return o.announce = true, std::string(); }},
+      {"--lan-broadcast", "ADDRESS", "send announcements to this IPv4 address instead of 255.255.255.255 and every network's broadcast address (repeatable)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (!IsDottedIPv4(v)) return "--lan-broadcast needs a dotted IPv4 address, got \"" + v + "\"";
+         o.lanBroadcast.push_back(v);
+         return std::string();
+       }},
+      {"--lan-port", "PORT", "the port of local-network announcements (default 47777)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (!ParseNumber(v, o.lanPort, uint16_t{1}, uint16_t{65535})) return "--lan-port needs a port from 1 to 65535, got \"" + v + "\"";
+         return std::string();
+       }},
+      {"--log-level", "LEVEL", "the least important log lines written: debug, info (default), warning or error",
+       [](ProgramOptions& o, const std::string& v) {
+         o.logLevel = LogLevelFromName(v);
+         if (!o.logLevel) return "--log-level needs debug, info, warning or error, got \"" + v + "\"";
+         return std::string();
+       }},
       {"--config-dir", "DIR", "keep settings in DIR (also: ROTORBRAWL_CONFIG_DIR)",
        [](ProgramOptions& o, const std::string& v) {
          if (v.empty()) return std::string("--config-dir needs a directory");
@@ -183,6 +225,7 @@ const OptionSpec* FindSpec(const std::string& name) {
 std::string NetworkProblem(const ProgramOptions& o) {
   if (o.host && o.join) return "--host and --join do not go together";
   if (o.startWhen && !o.host) return "--start-when needs --host";
+  if (o.announce && !o.host) return "--announce needs --host";
   if (!o.networkRequested()) {
     if (o.computerPilot || o.drone) return "--pilot and --drone are for network games (--host or --join)";
     return {};

@@ -8,6 +8,7 @@
 
 #include "match/enums.h"
 #include "platform/base/result.h"
+#include "platform/log/log.h"
 
 namespace app {
 
@@ -40,6 +41,14 @@ struct ProgramOptions {
   bool computerPilot = false;  // --pilot cpu
   std::optional<game::Drone> drone;
   std::optional<std::string> name;
+  // The local network: a host that announces its lobby, a client that joins the first host
+  // it hears (--join lan), where announcements go and on which port.
+  bool announce = false;
+  std::vector<std::string> lanBroadcast;
+  uint16_t lanPort = 47777;
+  std::optional<engine::LogLevel> logLevel;
+
+  bool joinsLocalNetwork() const { return join == "lan"; }
 
   // The window.
   std::optional<std::filesystem::path> screenshot;

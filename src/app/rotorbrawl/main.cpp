@@ -13,6 +13,7 @@
 #include "network_game.h"
 #include "platform/core/content/asset_library.h"
 #include "platform/core/scene_manager.h"
+#include "platform/log/log.h"
 #include "platform/random/random.h"
 
 namespace {
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     std::cout << "rotorbrawl " << ROTORBRAWL_VERSION << '\n';
     return 0;
   }
+  if (options.logLevel) engine::Log::SetMinimumLevel(*options.logLevel);
   if (options.seed) {
     engine::Random::Shared().Seed(*options.seed);
   } else {
