@@ -18,45 +18,16 @@
 #include "platform/net/socket_lan_broadcast.h"
 #include "support/log_capture.h"
 #include "support/private_network.h"
+#include "discovery_machine.h"
 
 namespace {
 
 using game::BrantelNetworkDiscovery;
 using engine::LogLevel;
-
-constexpr float kFrame = 0.05f;
-const std::vector<std::string> kPrivateBroadcast = {"127.255.255.255"};
-
-class RecordingDiscovery : public BrantelNetworkDiscovery {
- public:
-  struct Heard {
-    std::string address, data;
-  };
-  void OnReceivedBroadcast(const std::string& fromAddress, const std::string& data) override {
-    heard.push_back({fromAddress, data});
-  }
-  std::vector<Heard> heard;
-};
-
-// One copy of the game as far as the discovery goes: an engine whose announcements leave
-// from `address`.
-struct Machine {
-  explicit Machine(const std::string& address) {
-    engine.AddService(std::make_unique<engine::BroadcastService>(
-        std::make_unique<engine::net::SocketLanBroadcast>(kPrivateBroadcast, address)));
-    discovery = &engine.keptScene().CreateGameObject("Discovery").AddComponent<RecordingDiscovery>();
-  }
-  engine::Engine engine{engine::EngineOptions{}};
-  RecordingDiscovery* discovery = nullptr;
-};
-
-// Frames on every machine, with a moment between them for the datagrams to arrive.
-void RunFrames(std::initializer_list<Machine*> machines, int frames) {
-  for (int i = 0; i < frames; ++i) {
-    for (Machine* machine : machines) machine->engine.RunFrame(kFrame);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
+using testsupport::kPrivateBroadcast;
+using testsupport::Machine;
+using testsupport::RecordingDiscovery;
+using testsupport::RunFrames;
 
 class Discovery : public ::testing::Test {
  protected:

@@ -20,7 +20,8 @@ namespace testsupport {
 // sound. Match settings and the game's registries start from their program-start values.
 class GameFixture {
  public:
-  GameFixture() {
+  // Announcements on the local network go nowhere unless the test brings a driver for them.
+  explicit GameFixture(std::unique_ptr<engine::net::LanBroadcast> broadcast = nullptr) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     ResetGameStatics();
     auto scripted = std::make_unique<engine::ScriptedInput>();
@@ -28,6 +29,7 @@ class GameFixture {
     game::RuntimeOptions options;
     options.assetsDirectory = ROTORBRAWL_ASSETS_DIR;
     options.input = std::move(scripted);
+    options.broadcast = std::move(broadcast);
     runtime = std::make_unique<game::GameRuntime>(std::move(options));
     engine::Random::Shared().Seed(1234);
   }
