@@ -6,6 +6,7 @@
 #include "input/input_manager.h"
 #include "match/extensions.h"
 #include "match/game_engine.h"
+#include "net/brantel_network_discovery.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input_service.h"
@@ -80,6 +81,22 @@ void MainMenuEngine::Start() {
   GameEngine::Gametype = Gametype::Time;
   SetGametypeText();
   SetAIDifficultyText();
+  AnnounceToPhones();
+}
+
+void MainMenuEngine::AnnounceToPhones() {
+  BrantelNetworkDiscovery* discovery = ControllerDiscovery.get();
+  if (!discovery) return;
+  discovery->broadcastData(SavedData::PlayerName());
+  discovery->Initialize();
+  discovery->StartAsServer();
+}
+
+// The discovery says so when it is stopped while idle; only what runs is stopped.
+void MainMenuEngine::StopAnnouncing() {
+  if (BrantelNetworkDiscovery* discovery = ControllerDiscovery.get(); discovery && discovery->running()) {
+    discovery->StopBroadcast();
+  }
 }
 
 void MainMenuEngine::Update() {
@@ -252,6 +269,7 @@ void MainMenuEngine::ExitGame() { engine().Quit(); }
 
 void MainMenuEngine::StartGame() {
   if (loading_) return;
+  StopAnnouncing();
   if (LoadingScreen) {
     LoadingScreen->sprite = CurrentMap.Preview;
     LoadingScreen->gameObject().SetActive(true);

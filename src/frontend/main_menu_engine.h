@@ -24,6 +24,8 @@ class UiImage;
 
 namespace game {
 
+class BrantelNetworkDiscovery;
+
 // The console main menu: up to four local players join with their own device, choose their
 // drones, the game type and difficulty, and a map; the menu writes the match settings and loads
 // the map.
@@ -51,6 +53,9 @@ class MainMenuEngine : public engine::Component {
   std::vector<engine::Handle<engine::UiImage>> OnlinePlayersDrones;
   std::vector<engine::Handle<engine::Text>> OnlineUsernames;
   MapObject CurrentMap;
+  // Announces this machine on the local network while the menu is shown, so that phones
+  // running the controller app find it.
+  engine::Handle<BrantelNetworkDiscovery> ControllerDiscovery;
 
   int CurrentPlayers = 0;
   bool UpdateGamemode = false;
@@ -101,6 +106,8 @@ class MainMenuEngine : public engine::Component {
   void ShowLoadingProgress();
   const engine::InputService* Devices() const;
   const MapObject& RandomMap() const;
+  void AnnounceToPhones();
+  void StopAnnouncing();
 
   std::shared_ptr<const engine::AsyncOperation> loading_;
   // The input frame in which the screen now shown was entered.

@@ -8,6 +8,7 @@
 #include "input/multi_input.h"
 #include "match/game_engine.h"
 #include "app/runtime/game_runtime.h"
+#include "net/brantel_network_manager.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/scripted_input.h"
 #include "platform/log/log.h"
@@ -19,7 +20,8 @@ namespace testsupport {
 // sound. Match settings and the game's registries start from their program-start values.
 class GameFixture {
  public:
-  GameFixture() {
+  // Announcements on the local network go nowhere unless the test brings a driver for them.
+  explicit GameFixture(std::unique_ptr<engine::net::LanBroadcast> broadcast = nullptr) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     ResetGameStatics();
     auto scripted = std::make_unique<engine::ScriptedInput>();
@@ -27,6 +29,7 @@ class GameFixture {
     game::RuntimeOptions options;
     options.assetsDirectory = ROTORBRAWL_ASSETS_DIR;
     options.input = std::move(scripted);
+    options.broadcast = std::move(broadcast);
     runtime = std::make_unique<game::GameRuntime>(std::move(options));
     engine::Random::Shared().Seed(1234);
   }
@@ -43,6 +46,9 @@ class GameFixture {
     game::GameEngine::Briefcases.clear();
     game::GameEngine::GoldenBriefcases.clear();
     game::GameEngine::spawnQueue.clear();
+    game::BrantelNetworkManager::ComputerFliesThisPlayer = false;
+    game::BrantelNetworkManager::ThisPlayer = game::Player(0);
+    game::BrantelNetworkManager::IsServer = false;
     game::MultiInput::Reset();
     game::InputManager::Reset();
   }

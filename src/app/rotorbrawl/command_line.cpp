@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <limits>
@@ -18,6 +19,28 @@ bool ParseNumber(const std::string& text, Number& out, Number minimum, Number ma
   if (problem != std::errc() || rest != end || value < minimum || value > maximum) return false;
   out = value;
   return true;
+}
+
+// Four numbers from 0 to 255 and nothing else: announcements go to addresses, never to names.
+bool IsDottedIPv4(const std::string& text) {
+  int parts = 0;
+  size_t at = 0;
+  while (at <= text.size() && parts < 4) {
+    const size_t dot = std::min(text.find('.', at), text.size());
+    int part = -1;
+    if (dot == at || dot - at > 3 || !ParseNumber(text.substr(at, dot - at), part, 0, 255)) return false;
+    ++parts;
+    at = dot + 1;
+  }
+  return parts == 4 && at == text.size() + 1;
+}
+
+std::optional<engine::LogLevel> LogLevelFromName(const std::string& name) {
+  for (const engine::LogLevel level :
+       {engine::LogLevel::Debug, engine::LogLevel::Info, engine::LogLevel::Warning, engine::LogLevel::Error}) {
+    if (name == engine::LogLevelName(level)) return level;
+  }
+  return std::nullopt;
 }
 
 struct OptionSpec {
@@ -98,7 +121,7 @@ const std::vector<OptionSpec>& Specs() {
        }},
       {"--json", nullptr, "print the results as JSON",
        [](ProgramOptions& o, const std::string&) { return o.json = true, std::string(); }},
-      {"--screenshot", "FILE", "render --frames N frames (default 60) with a fixed frame time, write the last as a PNG, exit",
+      {"--screenshot", "FILE", "render --frames N frames (default 60) with a fixed frame time, write the last as a PNG, exit (in a network game: the last frame, at --frames N or once the results have shown)",
        [](ProgramOptions& o, const std::string& v) {
          if (v.empty()) return std::string("--screenshot needs a file name");
          o.screenshot = v;
@@ -123,6 +146,65 @@ const std::vector<OptionSpec>& Specs() {
        [](ProgramOptions& o, const std::string&) { return o.mobile = true, std::string(); }},
       {"--windowed", nullptr, "open a window, not full screen",
        [](ProgramOptions& o, const std::string&) { return o.fullscreen = false, std::string(); }},
+      {"--host", nullptr, "host a network game: a lobby that others join; the match starts on Enter or with --start-when",
+       [](ProgramOptions& o, const std::string&) { return o.host = true, std::string(); }},
+      {"--join", "ADDRESS", "join the network game hosted at ADDRESS; lan: the first game heard on the local network",
+       [](ProgramOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("--join needs the address of the host");
+         return o.join = v, std::string();
+       }},
+      {"--start-when", "N", "with --host: start the match once N players (2 to 8, the host included) are in",
+       [](ProgramOptions& o, const std::string& v) {
+         int players = 0;
+         if (!ParseNumber(v, players, 2, 8)) return "--start-when needs a number of players from 2 to 8, got \"" + v + "\"";
+         o.startWhen = players;
+         return std::string();
+       }},
+      {"--net-port", "PORT", "the port a host listens on and a client dials (default 25240)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (!ParseNumber(v, o.netPort, uint16_t{1}, uint16_t{65535})) return "--net-port needs a port from 1 to 65535, got \"" + v + "\"";
+         return std::string();
+       }},
+      {"--net-bind", "ADDRESS", "the local address this machine's network host uses (default: every address)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("--net-bind needs an address");
+         return o.netBind = v, std::string();
+       }},
+      {"--pilot", "WHO", "who flies this machine's drone in a network match: human (default) or cpu",
+       [](ProgramOptions& o, const std::string& v) {
+         if (v != "human" && v != "cpu") return "--pilot needs human or cpu, got \"" + v + "\"";
+         return o.computerPilot = v == "cpu", std::string();
+       }},
+      {"--drone", "MODEL", "this player's drone in a network match: " + game::OptionList<game::Drone>() + " (balanced by default)",
+       [](ProgramOptions& o, const std::string& v) {
+         o.drone = game::FromOption<game::Drone>(v);
+         if (!o.drone) return "--drone needs " + game::OptionList<game::Drone>() + ", got \"" + v + "\"";
+         return std::string();
+       }},
+      {"--name", "NAME", "play under this name (it is saved, as the menu's name field does)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("--name needs a name");
+         return o.name = v, std::string();
+       }},
+      {"--announce", nullptr, "with --host: announce the game on the local network, for --join lan and the phone menu",
+       [](ProgramOptions& o, const std::string&) { return o.announce = true, std::string(); }},
+      {"--lan-broadcast", "ADDRESS", "send announcements to this IPv4 address instead of 255.255.255.255 and every network's broadcast address (repeatable)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (!IsDottedIPv4(v)) return "--lan-broadcast needs a dotted IPv4 address, got \"" + v + "\"";
+         o.lanBroadcast.push_back(v);
+         return std::string();
+       }},
+      {"--lan-port", "PORT", "the port of local-network announcements (default 47777)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (!ParseNumber(v, o.lanPort, uint16_t{1}, uint16_t{65535})) return "--lan-port needs a port from 1 to 65535, got \"" + v + "\"";
+         return std::string();
+       }},
+      {"--log-level", "LEVEL", "the least important log lines written: debug, info (default), warning or error",
+       [](ProgramOptions& o, const std::string& v) {
+         o.logLevel = LogLevelFromName(v);
+         if (!o.logLevel) return "--log-level needs debug, info, warning or error, got \"" + v + "\"";
+         return std::string();
+       }},
       {"--config-dir", "DIR", "keep settings in DIR (also: ROTORBRAWL_CONFIG_DIR)",
        [](ProgramOptions& o, const std::string& v) {
          if (v.empty()) return std::string("--config-dir needs a directory");
@@ -138,6 +220,23 @@ const OptionSpec* FindSpec(const std::string& name) {
     if (name == spec.name) return &spec;
   }
   return nullptr;
+}
+
+// What does not go with a network game.
+std::string NetworkProblem(const ProgramOptions& o) {
+  if (o.host && o.join) return "--host and --join do not go together";
+  if (o.startWhen && !o.host) return "--start-when needs --host";
+  if (o.announce && !o.host) return "--announce needs --host";
+  if (!o.networkRequested()) {
+    if (o.computerPilot || o.drone) return "--pilot and --drone are for network games (--host or --join)";
+    return {};
+  }
+  if (o.join && o.map) return "--map is the host's choice; leave it out with --join";
+  if (o.join && o.timeLimit) return "--time-limit is the host's choice; leave it out with --join";
+  if (o.headless && o.host && !o.startWhen) return "--headless --host needs --start-when N: nobody can press Enter";
+  if (o.players != 1 || !o.owners.empty()) return "a network game has one player on each machine; leave out --players and --owners";
+  if (o.gametype && *o.gametype != game::Gametype::Time) return "a network match is a timed match";
+  return {};
 }
 
 }  // namespace
@@ -163,8 +262,9 @@ engine::Result<ProgramOptions> ParseCommandLine(const std::vector<std::string>& 
     }
     if (std::string problem = spec->apply(options, value); !problem.empty()) return engine::Error(problem);
   }
-  if (options.headless && !options.frames && !options.matchRequested() && !options.listMaps) {
-    return engine::Error("--headless needs --frames N or a match (--map NAME)");
+  if (std::string problem = NetworkProblem(options); !problem.empty()) return engine::Error(problem);
+  if (options.headless && !options.frames && !options.matchRequested() && !options.networkRequested() && !options.listMaps) {
+    return engine::Error("--headless needs --frames N, a match (--map NAME), --host or --join");
   }
   if (options.headless && options.screenshot) return engine::Error("--screenshot needs a window; leave out --headless");
   if (options.screenshot && options.screenshotFrames() < 1) return engine::Error("--screenshot needs at least one frame");

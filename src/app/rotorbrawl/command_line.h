@@ -8,6 +8,7 @@
 
 #include "match/enums.h"
 #include "platform/base/result.h"
+#include "platform/log/log.h"
 
 namespace app {
 
@@ -31,6 +32,24 @@ struct ProgramOptions {
   bool json = false;
   bool listMaps = false;
 
+  // A network game, reached directly: host one, or join the one at an address.
+  bool host = false;
+  std::optional<std::string> join;
+  std::optional<int> startWhen;  // the host starts once this many players are in
+  uint16_t netPort = 25240;
+  std::optional<std::string> netBind;
+  bool computerPilot = false;  // --pilot cpu
+  std::optional<game::Drone> drone;
+  std::optional<std::string> name;
+  // The local network: a host that announces its lobby, a client that joins the first host
+  // it hears (--join lan), where announcements go and on which port.
+  bool announce = false;
+  std::vector<std::string> lanBroadcast;
+  uint16_t lanPort = 47777;
+  std::optional<engine::LogLevel> logLevel;
+
+  bool joinsLocalNetwork() const { return join == "lan"; }
+
   // The window.
   std::optional<std::filesystem::path> screenshot;
   std::optional<bool> fullscreen;
@@ -40,7 +59,9 @@ struct ProgramOptions {
   int windowHeight = 720;
   bool windowSizeGiven = false;
 
-  bool matchRequested() const { return map.has_value(); }
+  bool networkRequested() const { return host || join.has_value(); }
+  // A local match (with --host, --map only chooses the network match's map).
+  bool matchRequested() const { return map.has_value() && !networkRequested(); }
   // Frames a screenshot run renders before it writes the picture.
   int screenshotFrames() const { return frames.value_or(60); }
 };

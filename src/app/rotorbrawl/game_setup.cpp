@@ -4,10 +4,14 @@
 
 #include "frame_timing.h"
 #include "game_window.h"
+#include "frontend/mobile_main_menu_engine.h"
+#include "net/brantel_network_discovery.h"
 #include "platform/audio/sdl_audio_device.h"
+#include "platform/core/content/asset_library.h"
 #include "platform/input/input_service.h"
 #include "platform/input/sdl_input_backend.h"
 #include "platform/log/log.h"
+#include "platform/net/socket_lan_broadcast.h"
 #include "platform/storage/config_directory.h"
 
 namespace app {
@@ -40,9 +44,15 @@ std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options, 
   if (!silent) runtime.audio = std::make_unique<engine::SdlAudioDevice>();
   if (!silent) runtime.input = CreateDevices();
   runtime.window = window;
+  if (!options.listMaps) {
+    runtime.broadcast = std::make_unique<engine::net::SocketLanBroadcast>(options.lanBroadcast, options.netBind.value_or(""));
+  }
+  game::BrantelNetworkDiscovery::BroadcastPortSetting = options.lanPort;
   auto created = std::make_unique<game::GameRuntime>(std::move(runtime));
+  const bool phoneBuild = options.mobile || engine::SdlInputBackend::IsMobilePlatform();
+  if (phoneBuild) created->engine().assets().PutSceneFirst(game::kMobileMainMenuScene);
   if (!silent) {
-    created->input().SetMobilePlatform(options.mobile || engine::SdlInputBackend::IsMobilePlatform());
+    created->input().SetMobilePlatform(phoneBuild);
     created->input().SetSystemLanguage(engine::SdlInputBackend::SystemLanguage());
   }
   return created;

@@ -10,8 +10,10 @@
 #include "headless_match.h"
 #include "match/game_engine.h"
 #include "match_setup.h"
+#include "network_game.h"
 #include "platform/core/content/asset_library.h"
 #include "platform/core/scene_manager.h"
+#include "platform/log/log.h"
 #include "platform/random/random.h"
 
 namespace {
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
     std::cout << "rotorbrawl " << ROTORBRAWL_VERSION << '\n';
     return 0;
   }
+  if (options.logLevel) engine::Log::SetMinimumLevel(*options.logLevel);
   if (options.seed) {
     engine::Random::Shared().Seed(*options.seed);
   } else {
@@ -93,5 +96,6 @@ int main(int argc, char** argv) {
   if (window) window->Attach(*runtime);
   engine::Engine& engine = runtime->engine();
   if (options.listMaps) return ListMaps(engine);
+  if (options.networkRequested()) return app::RunNetworkGame(engine, options, window.get(), std::cout);
   return options.matchRequested() ? StartMatch(engine, options, window.get()) : StartScene(engine, options, window.get());
 }

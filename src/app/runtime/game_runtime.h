@@ -7,6 +7,8 @@
 #include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_state.h"
+#include "platform/net/lan_broadcast.h"
+#include "platform/net/transport.h"
 
 namespace engine {
 class InputService;
@@ -27,6 +29,11 @@ struct RuntimeOptions {
   std::unique_ptr<engine::InputBackend> input;
   std::unique_ptr<engine::AudioDevice> audio;
   engine::Window* window = nullptr;
+  // The network; nothing gives the real one (it opens no socket until a game is hosted or
+  // joined).
+  std::unique_ptr<engine::net::Transport> transport;
+  // Announcements on the local network; a run without them neither announces nor hears any.
+  std::unique_ptr<engine::net::LanBroadcast> broadcast;
 };
 
 // The engine with every service and component type the game needs, its content index read,
