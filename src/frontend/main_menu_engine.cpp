@@ -17,6 +17,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_image.h"
+#include "remote/remote_joystick_server.h"
 
 namespace game {
 
@@ -82,6 +83,7 @@ void MainMenuEngine::Start() {
   SetGametypeText();
   SetAIDifficultyText();
   AnnounceToPhones();
+  OpenControllerLink();
 }
 
 void MainMenuEngine::AnnounceToPhones() {
@@ -90,6 +92,10 @@ void MainMenuEngine::AnnounceToPhones() {
   discovery->broadcastData(SavedData::PlayerName());
   discovery->Initialize();
   discovery->StartAsServer();
+}
+
+void MainMenuEngine::OpenControllerLink() {
+  if (RemoteJoystickServer* link = RemoteJoystickServer::Instance) link->OpenForMenu();
 }
 
 // The discovery says so when it is stopped while idle; only what runs is stopped.
@@ -154,6 +160,7 @@ void MainMenuEngine::RunPlayerSelection() {
   ChooseDrones();
   ShowChosenDrones();
   SeatJoinedPlayer();
+  SeatWaitingPhones();
 }
 
 void MainMenuEngine::JoinDevices() {
@@ -236,6 +243,20 @@ void MainMenuEngine::SeatJoinedPlayer() {
     default: break;
   }
   target = Owner::KeyboardAndJoystick;
+}
+
+void MainMenuEngine::SeatPhone(Owner owner) { waitingPhones_.push_back(owner); }
+
+// Each phone is seated on its own, so that phones which logged in together, or while the
+// selection was not shown, all get a slot; a device joining in the same frame keeps its own.
+void MainMenuEngine::SeatWaitingPhones() {
+  for (const Owner owner : waitingPhones_) {
+    ++CurrentPlayers;
+    target = owner;
+    UpdateGamemode = true;
+    SeatJoinedPlayer();
+  }
+  waitingPhones_.clear();
 }
 
 void MainMenuEngine::ChangeGametype() {

@@ -88,6 +88,11 @@ class MainMenuEngine : public engine::Component {
   // The online game button until online play arrives: says so.
   void ShowOnlineNotAvailable();
 
+  // The controller link's side: a phone has logged in as `owner`. It is seated in the next
+  // frame of the player selection, after any other phone that came before it.
+  void SeatPhone(Owner owner);
+  int WaitingPhoneSeats() const { return static_cast<int>(waitingPhones_.size()); }
+
  protected:
   void Awake() override;
   void Start() override;
@@ -103,15 +108,18 @@ class MainMenuEngine : public engine::Component {
   void ChooseDrones();
   void ShowChosenDrones();
   void SeatJoinedPlayer();
+  void SeatWaitingPhones();
   void ShowLoadingProgress();
   const engine::InputService* Devices() const;
   const MapObject& RandomMap() const;
   void AnnounceToPhones();
   void StopAnnouncing();
+  void OpenControllerLink();
 
   std::shared_ptr<const engine::AsyncOperation> loading_;
   // The input frame in which the screen now shown was entered.
   std::uint64_t screenShownFrame_ = 0;
+  std::vector<Owner> waitingPhones_;
 };
 
 }  // namespace game

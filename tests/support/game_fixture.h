@@ -13,6 +13,7 @@
 #include "platform/input/scripted_input.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
+#include "remote/remote_joystick_server.h"
 
 namespace testsupport {
 
@@ -49,6 +50,8 @@ class GameFixture {
     game::BrantelNetworkManager::ComputerFliesThisPlayer = false;
     game::BrantelNetworkManager::ThisPlayer = game::Player(0);
     game::BrantelNetworkManager::IsServer = false;
+    // The console menu opens the controller link; tests running side by side each get a port.
+    game::RemoteJoystickServer::Port = engine::net::kAnyPort;
     game::MultiInput::Reset();
     game::InputManager::Reset();
   }

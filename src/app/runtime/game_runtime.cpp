@@ -20,6 +20,7 @@
 #include "platform/render/scene/window_service.h"
 #include "platform/storage/config_directory.h"
 #include "platform/ui/ui_service.h"
+#include "remote/remote_joystick_server.h"
 
 namespace game {
 namespace {
@@ -78,6 +79,8 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
   GameEngine::ResetInputDefaults();
   // The session lives for the whole run, above every scene.
   engine.keptScene().CreateGameObject("NetworkManager").AddComponent<BrantelNetworkManager>();
+  // So does the controller link: phones keep steering from the menu into a match and back.
+  engine.keptScene().CreateGameObject("ControllerLink").AddComponent<RemoteJoystickServer>();
 }
 
 GameRuntime::~GameRuntime() {
