@@ -29,8 +29,22 @@ constexpr float kFadeRate = 1.0f / 3.1415927f;
 constexpr float kGrowth = 0.618f;
 constexpr float kStickPush = 0.5f;
 
-std::string Translate(const std::string& id) {
-  return TranslationManager::Instance ? TranslationManager::Instance->GetString(id) : id;
+std::string Translate(const std::string& id, const std::vector<std::string>& values = {}) {
+  return TranslationManager::Instance ? TranslationManager::Instance->GetString(id, values) : id;
+}
+
+// The device that flies a slot, as its player knows it; nothing for a computer pilot.
+std::string DeviceName(Owner owner) {
+  const auto value = static_cast<int>(owner);
+  if (owner == Owner::Keyboard) return Translate("device_keyboard");
+  if (owner == Owner::KeyboardAndJoystick) return Translate("device_keyboard_or_pad");
+  if (owner >= Owner::Joystick1 && owner <= Owner::Joystick4) {
+    return Translate("device_pad", {std::to_string(value - static_cast<int>(Owner::Joystick1) + 1)});
+  }
+  if (owner >= Owner::Mobile1 && owner <= Owner::Mobile4) {
+    return Translate("device_phone", {std::to_string(value - static_cast<int>(Owner::Mobile1) + 1)});
+  }
+  return {};
 }
 
 }  // namespace
@@ -161,6 +175,7 @@ void MainMenuEngine::RunPlayerSelection() {
   ShowChosenDrones();
   SeatJoinedPlayer();
   SeatWaitingPhones();
+  ShowSlotDevices();
 }
 
 void MainMenuEngine::JoinDevices() {
@@ -259,6 +274,17 @@ void MainMenuEngine::SeatWaitingPhones() {
   waitingPhones_.clear();
 }
 
+void MainMenuEngine::ShowSlotDevices() {
+  const Owner owners[4] = {GameEngine::P1Owner, GameEngine::P2Owner, GameEngine::P3Owner, GameEngine::P4Owner};
+  for (size_t slot = 0; slot < SlotDeviceTexts.size() && slot < 4; ++slot) {
+    if (engine::Text* label = SlotDeviceTexts[slot].get()) label->text = DeviceName(owners[slot]);
+  }
+}
+
+void MainMenuEngine::ShowPhoneJoinHint() {
+  if (PhoneJoinHint) PhoneJoinHint->text = Translate("phones_join_hint", {SavedData::LimitPlayerName(SavedData::PlayerName())});
+}
+
 void MainMenuEngine::ChangeGametype() {
   GameEngine::GametypeRight();
   SetGametypeText();
@@ -313,6 +339,7 @@ void MainMenuEngine::SetInPlayersSelections(bool shown) {
   if (const engine::InputService* devices = Devices()) screenShownFrame_ = devices->frame();
   // Pads press button 0 to join here; no control may take that press as a click.
   if (shown) engine::EventSystem::Select(engine(), nullptr);
+  if (shown) ShowPhoneJoinHint();
 }
 
 void MainMenuEngine::ShowOnlineNotAvailable() {

@@ -56,6 +56,10 @@ class MainMenuEngine : public engine::Component {
   // Announces this machine on the local network while the menu is shown, so that phones
   // running the controller app find it.
   engine::Handle<BrantelNetworkDiscovery> ControllerDiscovery;
+  // Under each slot's name: the device that flies it (keyboard, pad, phone); and the line
+  // that tells phone owners how to join. Each may be left out.
+  std::vector<engine::Handle<engine::Text>> SlotDeviceTexts;
+  engine::Handle<engine::Text> PhoneJoinHint;
 
   int CurrentPlayers = 0;
   bool UpdateGamemode = false;
@@ -109,6 +113,8 @@ class MainMenuEngine : public engine::Component {
   void ShowChosenDrones();
   void SeatJoinedPlayer();
   void SeatWaitingPhones();
+  void ShowSlotDevices();
+  void ShowPhoneJoinHint();
   void ShowLoadingProgress();
   const engine::InputService* Devices() const;
   const MapObject& RandomMap() const;

@@ -152,7 +152,9 @@ void RegisterMainMenu(engine::ComponentRegistry& registry) {
         .Add("OnlinePlayersDrones", &M::OnlinePlayersDrones)
         .Add("OnlineUsernames", &M::OnlineUsernames)
         .Add("CurrentMap", &M::CurrentMap)
-        .Add("ControllerDiscovery", &M::ControllerDiscovery);
+        .Add("ControllerDiscovery", &M::ControllerDiscovery)
+        .Add("SlotDeviceTexts", &M::SlotDeviceTexts)
+        .Add("PhoneJoinHint", &M::PhoneJoinHint);
   });
   const std::pair<const char*, void (MainMenuEngine::*)()> methods[] = {
       {"ChangeGametype", &MainMenuEngine::ChangeGametype},

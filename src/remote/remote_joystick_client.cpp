@@ -150,6 +150,7 @@ void RemoteJoystickClient::ShowJoining(const std::string& hostName) { SetStatus(
 
 void RemoteJoystickClient::ShowHostListed() {
   if (engine::GameObject* note = EmptyListNote.get()) note->SetActive(false);
+  SetStatus("controller_tap");
 }
 
 void RemoteJoystickClient::SetStatus(const std::string& stringId, const std::string& value) {

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "match/enum_names.h"
+#include "remote/phone_input_script.h"
+#include "remote/remote_joystick_server.h"
 
 namespace app {
 namespace {
@@ -114,7 +116,7 @@ const std::vector<OptionSpec>& Specs() {
          o.timeLimit = seconds;
          return std::string();
        }},
-      {"--max-seconds", "SECONDS", "end a headless match that has not ended after this much game time (default 3600)",
+      {"--max-seconds", "SECONDS", "end a headless run (a match, a phone, the menus) that has not ended after this much game time (default 3600)",
        [](ProgramOptions& o, const std::string& v) {
          if (!ParseNumber(v, o.maxSeconds, 1.0f, 1e7f)) return "--max-seconds needs a positive number of seconds, got \"" + v + "\"";
          return std::string();
@@ -148,7 +150,7 @@ const std::vector<OptionSpec>& Specs() {
        [](ProgramOptions& o, const std::string&) { return o.fullscreen = false, std::string(); }},
       {"--host", nullptr, "host a network game: a lobby that others join; the match starts on Enter or with --start-when",
        [](ProgramOptions& o, const std::string&) { return o.host = true, std::string(); }},
-      {"--join", "ADDRESS", "join the network game hosted at ADDRESS; lan: the first game heard on the local network",
+      {"--join", "ADDRESS", "join the network game hosted at ADDRESS; lan: the first game heard on the local network (with --scene RemoteJoystickClient: the game the phone steers)",
        [](ProgramOptions& o, const std::string& v) {
          if (v.empty()) return std::string("--join needs the address of the host");
          return o.join = v, std::string();
@@ -199,6 +201,19 @@ const std::vector<OptionSpec>& Specs() {
          if (!ParseNumber(v, o.lanPort, uint16_t{1}, uint16_t{65535})) return "--lan-port needs a port from 1 to 65535, got \"" + v + "\"";
          return std::string();
        }},
+      {"--remote-port", "PORT", "the port phones running the controller app dial, and the desktop's menu listens on (default 25242; 0: the desktop takes any free port)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (!ParseNumber(v, o.remotePort, uint16_t{0}, uint16_t{65535})) return "--remote-port needs a port from 0 to 65535, got \"" + v + "\"";
+         return std::string();
+       }},
+      {"--phone-input", "STEPS", "with --scene RemoteJoystickClient: what the phone sends once a game has let it in, for a phone without a person: SECONDS:CONTROLS steps joined by commas, the last one held, CONTROLS joined by + from stick=X/Y, up, down, fire, secondary, or idle (\"1:idle,0.3:fire,5:stick=0.3/1+secondary\")",
+       [](ProgramOptions& o, const std::string& v) {
+         const auto script = game::PhoneInputScript::Parse(v);
+         if (!script) return "--phone-input: " + script.error().message();
+         return o.phoneInput = v, std::string();
+       }},
+      {"--one-match", nullptr, "run the menus until a match started from them (by phones, say) has ended, print its results and exit; frames follow the wall clock, headless too",
+       [](ProgramOptions& o, const std::string&) { return o.oneMatch = true, std::string(); }},
       {"--log-level", "LEVEL", "the least important log lines written: debug, info (default), warning or error",
        [](ProgramOptions& o, const std::string& v) {
          o.logLevel = LogLevelFromName(v);
@@ -220,6 +235,17 @@ const OptionSpec* FindSpec(const std::string& name) {
     if (name == spec.name) return &spec;
   }
   return nullptr;
+}
+
+// What does not go with the phone controllers' options.
+std::string ControllerProblem(const ProgramOptions& o) {
+  if (o.phoneInput && !o.controllerApp()) return "--phone-input is for the controller app (--scene RemoteJoystickClient)";
+  if (o.controllerApp() && o.host) return "the controller app steers another machine's game; leave out --host";
+  if (o.oneMatch && (o.players != 1 || !o.owners.empty())) return "with --one-match the menu seats the players; leave out --players and --owners";
+  if (o.oneMatch && (o.networkRequested() || o.controllerApp() || o.map)) {
+    return "--one-match runs the console menu; leave out --host, --join, --map and the controller app";
+  }
+  return {};
 }
 
 // What does not go with a network game.
@@ -262,14 +288,18 @@ engine::Result<ProgramOptions> ParseCommandLine(const std::vector<std::string>& 
     }
     if (std::string problem = spec->apply(options, value); !problem.empty()) return engine::Error(problem);
   }
+  if (std::string problem = ControllerProblem(options); !problem.empty()) return engine::Error(problem);
   if (std::string problem = NetworkProblem(options); !problem.empty()) return engine::Error(problem);
-  if (options.headless && !options.frames && !options.matchRequested() && !options.networkRequested() && !options.listMaps) {
-    return engine::Error("--headless needs --frames N, a match (--map NAME), --host or --join");
+  const bool endsByItself = options.frames || options.matchRequested() || options.talksToOthers() || options.listMaps;
+  if (options.headless && !endsByItself) {
+    return engine::Error("--headless needs --frames N, a match (--map NAME), --host, --join or --one-match");
   }
   if (options.headless && options.screenshot) return engine::Error("--screenshot needs a window; leave out --headless");
   if (options.screenshot && options.screenshotFrames() < 1) return engine::Error("--screenshot needs at least one frame");
   return options;
 }
+
+bool ProgramOptions::controllerApp() const { return scene == game::kControllerAppScene; }
 
 std::string UsageText() {
   std::ostringstream out;

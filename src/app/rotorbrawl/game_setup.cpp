@@ -5,6 +5,7 @@
 #include "frame_timing.h"
 #include "game_window.h"
 #include "frontend/mobile_main_menu_engine.h"
+#include "frontend/saved_data.h"
 #include "net/brantel_network_discovery.h"
 #include "platform/audio/sdl_audio_device.h"
 #include "platform/core/content/asset_library.h"
@@ -13,6 +14,8 @@
 #include "platform/log/log.h"
 #include "platform/net/socket_lan_broadcast.h"
 #include "platform/storage/config_directory.h"
+#include "remote/remote_joystick_client.h"
+#include "remote/remote_joystick_server.h"
 
 namespace app {
 namespace {
@@ -33,6 +36,17 @@ std::unique_ptr<engine::InputBackend> CreateDevices() {
   return std::move(*devices);
 }
 
+// The controller link's port, and what the controller app of a phone without a person does.
+void ApplyControllerOptions(const ProgramOptions& options) {
+  game::RemoteJoystickServer::Port = options.remotePort;
+  if (!options.controllerApp()) return;
+  game::RemoteJoystickClient::JoinFirstHost = options.joinsLocalNetwork();
+  if (options.join && !options.joinsLocalNetwork()) game::RemoteJoystickClient::JoinAddress = options.join;
+  if (!options.phoneInput) return;
+  // The command line has checked the script already.
+  if (auto script = game::PhoneInputScript::Parse(*options.phoneInput)) game::RemoteJoystickClient::Script = std::move(*script);
+}
+
 }  // namespace
 
 std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options, engine::Window* window) {
@@ -48,9 +62,12 @@ std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options, 
     runtime.broadcast = std::make_unique<engine::net::SocketLanBroadcast>(options.lanBroadcast, options.netBind.value_or(""));
   }
   game::BrantelNetworkDiscovery::BroadcastPortSetting = options.lanPort;
+  ApplyControllerOptions(options);
   auto created = std::make_unique<game::GameRuntime>(std::move(runtime));
   const bool phoneBuild = options.mobile || engine::SdlInputBackend::IsMobilePlatform();
   if (phoneBuild) created->engine().assets().PutSceneFirst(game::kMobileMainMenuScene);
+  // The menus show it and announce it (the name phones see in their host list).
+  if (options.name) game::SavedData::SetPlayerName(*options.name);
   if (!silent) {
     created->input().SetMobilePlatform(phoneBuild);
     created->input().SetSystemLanguage(engine::SdlInputBackend::SystemLanguage());
