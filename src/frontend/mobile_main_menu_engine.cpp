@@ -16,6 +16,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_image.h"
+#include "remote/remote_joystick_server.h"
 
 namespace game {
 
@@ -292,7 +293,7 @@ void MobileMainMenuEngine::ShowNetworkMap(const std::string& sceneName) {
 }
 
 void MobileMainMenuEngine::ShowOnlineNotAvailable() { SetNote("online_unavailable"); }
-void MobileMainMenuEngine::ShowControllerNotAvailable() { SetNote("controller_unavailable"); }
+void MobileMainMenuEngine::RemoteJoystick() { engine().scenes().LoadScene(kControllerAppScene); }
 
 void MobileMainMenuEngine::SetNote(const std::string& id) {
   if (MultiplayerNote) MultiplayerNote->text = id.empty() ? std::string() : Translate(id);

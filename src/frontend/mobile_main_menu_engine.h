@@ -87,9 +87,10 @@ class MobileMainMenuEngine : public engine::Component {
   void UpdatePlayersList();
   // The map a network game is about to load, on the loading screen.
   void ShowNetworkMap(const std::string& sceneName);
-  // The online and controller buttons until those arrive: they say so.
+  // The online button until online play arrives: says so.
   void ShowOnlineNotAvailable();
-  void ShowControllerNotAvailable();
+  // The phone becomes a controller for a game on a big screen (the controller app).
+  void RemoteJoystick();
   void OpenOptions();
   void Return();
   void ExitGame();

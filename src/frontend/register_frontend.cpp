@@ -221,7 +221,7 @@ void RegisterMobileMainMenu(engine::ComponentRegistry& registry) {
       {"WiFiClient", &MobileMainMenuEngine::WiFiClient},
       {"WiFiHostStart", &MobileMainMenuEngine::WiFiHostStart},
       {"ShowOnlineNotAvailable", &MobileMainMenuEngine::ShowOnlineNotAvailable},
-      {"ShowControllerNotAvailable", &MobileMainMenuEngine::ShowControllerNotAvailable},
+      {"RemoteJoystick", &MobileMainMenuEngine::RemoteJoystick},
       {"OpenOptions", &MobileMainMenuEngine::OpenOptions},
       {"Return", &MobileMainMenuEngine::Return},
       {"ExitGame", &MobileMainMenuEngine::ExitGame},

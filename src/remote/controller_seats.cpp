@@ -20,7 +20,7 @@ std::string Controller(int32_t index) {
   return "phone controller " + std::to_string(index) + " (" + std::string(NameOf(ControllerSeats::OwnerOf(index))) + ")";
 }
 
-std::string From(const std::string& address) { return ", from " + EscapeForLog(address); }
+std::string From(const std::string& address) { return " from " + EscapeForLog(address); }
 
 void Rest(int32_t index) {
   RemoteJoystickDataMsg rest;
