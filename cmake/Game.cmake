@@ -1,7 +1,7 @@
 # The game: one folder per subsystem, all in one library that talks only to the platform.
 include(${CMAKE_CURRENT_LIST_DIR}/WireCodec.cmake)
 
-set(ROTORBRAWL_GAME_DIRS match drones projectiles input net frontend presentation)
+set(ROTORBRAWL_GAME_DIRS match drones projectiles input net remote frontend presentation)
 set(game_sources)
 foreach(dir IN LISTS ROTORBRAWL_GAME_DIRS)
   file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp")

@@ -88,6 +88,8 @@ class DroneController : public engine::Component {
   int shotsFired = 0;
   int specialsFired = 0;
   int pickupsTaken = 0;
+  // Metres flown, from the body's speed at each physics step.
+  float distanceFlown = 0.0f;
 
   int Lives() const { return lives_; }
   void SetLives(int lives) { lives_ = lives; }

@@ -58,6 +58,7 @@ void DroneController::StaticFixedUpdate(DroneController& drone) {
   if (!body) return;
   const float dt = drone.time().fixedDeltaTime();
   const engine::Vector3 input = drone.input;
+  drone.distanceFlown += body->velocity().Magnitude() * dt;
 
   // Turn and tilt in the drone's own axes.
   body->SetRotation(body->rotation() *

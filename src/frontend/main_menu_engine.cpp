@@ -6,6 +6,7 @@
 #include "input/input_manager.h"
 #include "match/extensions.h"
 #include "match/game_engine.h"
+#include "net/brantel_network_discovery.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input_service.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_image.h"
+#include "remote/remote_joystick_server.h"
 
 namespace game {
 
@@ -27,8 +29,22 @@ constexpr float kFadeRate = 1.0f / 3.1415927f;
 constexpr float kGrowth = 0.618f;
 constexpr float kStickPush = 0.5f;
 
-std::string Translate(const std::string& id) {
-  return TranslationManager::Instance ? TranslationManager::Instance->GetString(id) : id;
+std::string Translate(const std::string& id, const std::vector<std::string>& values = {}) {
+  return TranslationManager::Instance ? TranslationManager::Instance->GetString(id, values) : id;
+}
+
+// The device that flies a slot, as its player knows it; nothing for a computer pilot.
+std::string DeviceName(Owner owner) {
+  const auto value = static_cast<int>(owner);
+  if (owner == Owner::Keyboard) return Translate("device_keyboard");
+  if (owner == Owner::KeyboardAndJoystick) return Translate("device_keyboard_or_pad");
+  if (owner >= Owner::Joystick1 && owner <= Owner::Joystick4) {
+    return Translate("device_pad", {std::to_string(value - static_cast<int>(Owner::Joystick1) + 1)});
+  }
+  if (owner >= Owner::Mobile1 && owner <= Owner::Mobile4) {
+    return Translate("device_phone", {std::to_string(value - static_cast<int>(Owner::Mobile1) + 1)});
+  }
+  return {};
 }
 
 }  // namespace
@@ -80,6 +96,27 @@ void MainMenuEngine::Start() {
   GameEngine::Gametype = Gametype::Time;
   SetGametypeText();
   SetAIDifficultyText();
+  AnnounceToPhones();
+  OpenControllerLink();
+}
+
+void MainMenuEngine::AnnounceToPhones() {
+  BrantelNetworkDiscovery* discovery = ControllerDiscovery.get();
+  if (!discovery) return;
+  discovery->broadcastData(SavedData::PlayerName());
+  discovery->Initialize();
+  discovery->StartAsServer();
+}
+
+void MainMenuEngine::OpenControllerLink() {
+  if (RemoteJoystickServer* link = RemoteJoystickServer::Instance) link->OpenForMenu();
+}
+
+// The discovery says so when it is stopped while idle; only what runs is stopped.
+void MainMenuEngine::StopAnnouncing() {
+  if (BrantelNetworkDiscovery* discovery = ControllerDiscovery.get(); discovery && discovery->running()) {
+    discovery->StopBroadcast();
+  }
 }
 
 void MainMenuEngine::Update() {
@@ -137,6 +174,8 @@ void MainMenuEngine::RunPlayerSelection() {
   ChooseDrones();
   ShowChosenDrones();
   SeatJoinedPlayer();
+  SeatWaitingPhones();
+  ShowSlotDevices();
 }
 
 void MainMenuEngine::JoinDevices() {
@@ -221,6 +260,31 @@ void MainMenuEngine::SeatJoinedPlayer() {
   target = Owner::KeyboardAndJoystick;
 }
 
+void MainMenuEngine::SeatPhone(Owner owner) { waitingPhones_.push_back(owner); }
+
+// Each phone is seated on its own, so that phones which logged in together, or while the
+// selection was not shown, all get a slot; a device joining in the same frame keeps its own.
+void MainMenuEngine::SeatWaitingPhones() {
+  for (const Owner owner : waitingPhones_) {
+    ++CurrentPlayers;
+    target = owner;
+    UpdateGamemode = true;
+    SeatJoinedPlayer();
+  }
+  waitingPhones_.clear();
+}
+
+void MainMenuEngine::ShowSlotDevices() {
+  const Owner owners[4] = {GameEngine::P1Owner, GameEngine::P2Owner, GameEngine::P3Owner, GameEngine::P4Owner};
+  for (size_t slot = 0; slot < SlotDeviceTexts.size() && slot < 4; ++slot) {
+    if (engine::Text* label = SlotDeviceTexts[slot].get()) label->text = DeviceName(owners[slot]);
+  }
+}
+
+void MainMenuEngine::ShowPhoneJoinHint() {
+  if (PhoneJoinHint) PhoneJoinHint->text = Translate("phones_join_hint", {SavedData::LimitPlayerName(SavedData::PlayerName())});
+}
+
 void MainMenuEngine::ChangeGametype() {
   GameEngine::GametypeRight();
   SetGametypeText();
@@ -252,6 +316,7 @@ void MainMenuEngine::ExitGame() { engine().Quit(); }
 
 void MainMenuEngine::StartGame() {
   if (loading_) return;
+  StopAnnouncing();
   if (LoadingScreen) {
     LoadingScreen->sprite = CurrentMap.Preview;
     LoadingScreen->gameObject().SetActive(true);
@@ -274,6 +339,7 @@ void MainMenuEngine::SetInPlayersSelections(bool shown) {
   if (const engine::InputService* devices = Devices()) screenShownFrame_ = devices->frame();
   // Pads press button 0 to join here; no control may take that press as a click.
   if (shown) engine::EventSystem::Select(engine(), nullptr);
+  if (shown) ShowPhoneJoinHint();
 }
 
 void MainMenuEngine::ShowOnlineNotAvailable() {

@@ -24,6 +24,8 @@ class UiImage;
 
 namespace game {
 
+class BrantelNetworkDiscovery;
+
 // The console main menu: up to four local players join with their own device, choose their
 // drones, the game type and difficulty, and a map; the menu writes the match settings and loads
 // the map.
@@ -51,6 +53,13 @@ class MainMenuEngine : public engine::Component {
   std::vector<engine::Handle<engine::UiImage>> OnlinePlayersDrones;
   std::vector<engine::Handle<engine::Text>> OnlineUsernames;
   MapObject CurrentMap;
+  // Announces this machine on the local network while the menu is shown, so that phones
+  // running the controller app find it.
+  engine::Handle<BrantelNetworkDiscovery> ControllerDiscovery;
+  // Under each slot's name: the device that flies it (keyboard, pad, phone); and the line
+  // that tells phone owners how to join. Each may be left out.
+  std::vector<engine::Handle<engine::Text>> SlotDeviceTexts;
+  engine::Handle<engine::Text> PhoneJoinHint;
 
   int CurrentPlayers = 0;
   bool UpdateGamemode = false;
@@ -83,6 +92,11 @@ class MainMenuEngine : public engine::Component {
   // The online game button until online play arrives: says so.
   void ShowOnlineNotAvailable();
 
+  // The controller link's side: a phone has logged in as `owner`. It is seated in the next
+  // frame of the player selection, after any other phone that came before it.
+  void SeatPhone(Owner owner);
+  int WaitingPhoneSeats() const { return static_cast<int>(waitingPhones_.size()); }
+
  protected:
   void Awake() override;
   void Start() override;
@@ -98,13 +112,20 @@ class MainMenuEngine : public engine::Component {
   void ChooseDrones();
   void ShowChosenDrones();
   void SeatJoinedPlayer();
+  void SeatWaitingPhones();
+  void ShowSlotDevices();
+  void ShowPhoneJoinHint();
   void ShowLoadingProgress();
   const engine::InputService* Devices() const;
   const MapObject& RandomMap() const;
+  void AnnounceToPhones();
+  void StopAnnouncing();
+  void OpenControllerLink();
 
   std::shared_ptr<const engine::AsyncOperation> loading_;
   // The input frame in which the screen now shown was entered.
   std::uint64_t screenShownFrame_ = 0;
+  std::vector<Owner> waitingPhones_;
 };
 
 }  // namespace game

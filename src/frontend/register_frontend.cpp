@@ -5,10 +5,13 @@
 #include "frontend/controls_menu.h"
 #include "frontend/main_menu_engine.h"
 #include "frontend/map_object.h"
+#include "frontend/mobile_main_menu_engine.h"
 #include "frontend/options_manager.h"
 #include "frontend/post_processing_quality.h"
 #include "frontend/translatable.h"
 #include "frontend/translation_manager.h"
+#include "net/brantel_network_discovery.h"
+#include "net/wifi_game_discovery.h"
 #include "platform/core/content/component_registry.h"
 #include "platform/render/scene/post_processing_behaviour.h"
 #include "platform/ui/animator.h"
@@ -148,7 +151,10 @@ void RegisterMainMenu(engine::ComponentRegistry& registry) {
         .Add("FirstMap", &M::FirstMap)
         .Add("OnlinePlayersDrones", &M::OnlinePlayersDrones)
         .Add("OnlineUsernames", &M::OnlineUsernames)
-        .Add("CurrentMap", &M::CurrentMap);
+        .Add("CurrentMap", &M::CurrentMap)
+        .Add("ControllerDiscovery", &M::ControllerDiscovery)
+        .Add("SlotDeviceTexts", &M::SlotDeviceTexts)
+        .Add("PhoneJoinHint", &M::PhoneJoinHint);
   });
   const std::pair<const char*, void (MainMenuEngine::*)()> methods[] = {
       {"ChangeGametype", &MainMenuEngine::ChangeGametype},
@@ -171,6 +177,60 @@ void RegisterMainMenu(engine::ComponentRegistry& registry) {
   registry.RegisterMethod<ConsoleMapButton>("ConsoleMapButton", "StartMap", &ConsoleMapButton::StartMap);
 }
 
+void RegisterMobileMainMenu(engine::ComponentRegistry& registry) {
+  registry.Register<MobileMainMenuEngine>("MobileMainMenuEngine", [](engine::RecordFields<MobileMainMenuEngine>& f) {
+    using M = MobileMainMenuEngine;
+    f.Add("maps", &M::maps)
+        .Add("DecorationBG", &M::DecorationBG)
+        .Add("DecorationFG", &M::DecorationFG)
+        .Add("FastDrone", &M::FastDrone)
+        .Add("BalancedDrone", &M::BalancedDrone)
+        .Add("HeavyDrone", &M::HeavyDrone)
+        .Add("CurrentDroneImage", &M::CurrentDroneImage)
+        .Add("CurrentDroneImageNetwork", &M::CurrentDroneImageNetwork)
+        .Add("CurrentMapPreviewImage", &M::CurrentMapPreviewImage)
+        .Add("CurrentMapTexts", &M::CurrentMapTexts)
+        .Add("LoadingScreen", &M::LoadingScreen)
+        .Add("LoadingProgress", &M::LoadingProgress)
+        .Add("OptionsButton", &M::OptionsButton)
+        .Add("GametypeText", &M::GametypeText)
+        .Add("AIDifficultyText", &M::AIDifficultyText)
+        .Add("OnlinePlayersDrones", &M::OnlinePlayersDrones)
+        .Add("OnlineUsernames", &M::OnlineUsernames)
+        .Add("PlayerName", &M::PlayerName)
+        .Add("anim", &M::anim)
+        .Add("WiFiServerStart", &M::WiFiServerStart)
+        .Add("Discovery", &M::Discovery)
+        .Add("LobbyStatus", &M::LobbyStatus)
+        .Add("MultiplayerNote", &M::MultiplayerNote)
+        .Add("DroneNameText", &M::DroneNameText)
+        .Add("NetworkDroneNameText", &M::NetworkDroneNameText)
+        .Add("LobbyPlayerName", &M::LobbyPlayerName)
+        .Add("StartButton", &M::StartButton);
+  });
+  const std::pair<const char*, void (MobileMainMenuEngine::*)()> methods[] = {
+      {"SelectRightMap", &MobileMainMenuEngine::SelectRightMap},
+      {"SelectLeftMap", &MobileMainMenuEngine::SelectLeftMap},
+      {"DroneLeft", &MobileMainMenuEngine::DroneLeft},
+      {"DroneRight", &MobileMainMenuEngine::DroneRight},
+      {"ChangeGametype", &MobileMainMenuEngine::ChangeGametype},
+      {"ChangeAIDifficulty", &MobileMainMenuEngine::ChangeAIDifficulty},
+      {"StartGame", &MobileMainMenuEngine::StartGame},
+      {"MultiplayerButton", &MobileMainMenuEngine::MultiplayerButton},
+      {"WiFiHost", &MobileMainMenuEngine::WiFiHost},
+      {"WiFiClient", &MobileMainMenuEngine::WiFiClient},
+      {"WiFiHostStart", &MobileMainMenuEngine::WiFiHostStart},
+      {"ShowOnlineNotAvailable", &MobileMainMenuEngine::ShowOnlineNotAvailable},
+      {"RemoteJoystick", &MobileMainMenuEngine::RemoteJoystick},
+      {"OpenOptions", &MobileMainMenuEngine::OpenOptions},
+      {"Return", &MobileMainMenuEngine::Return},
+      {"ExitGame", &MobileMainMenuEngine::ExitGame},
+  };
+  for (const auto& [name, method] : methods) {
+    registry.RegisterMethod<MobileMainMenuEngine>("MobileMainMenuEngine", name, method);
+  }
+}
+
 }  // namespace
 
 void RegisterFrontendComponents(engine::ComponentRegistry& registry) {
@@ -182,6 +242,7 @@ void RegisterFrontendComponents(engine::ComponentRegistry& registry) {
   RegisterPostProcessingQuality(registry);
   RegisterMapObject(registry);
   RegisterMainMenu(registry);
+  RegisterMobileMainMenu(registry);
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@ class ComponentRegistry;
 namespace game {
 
 // Lets scene and template files use the menus' components: "MainMenuEngine",
-// "ConsoleMapButton", "OptionsManager", "PostProcessingQuality", "AudioManager",
+// "ConsoleMapButton", "MobileMainMenuEngine", "OptionsManager", "PostProcessingQuality", "AudioManager",
 // "TranslationManager" and "Translatable", with their records and methods.
 void RegisterFrontendComponents(engine::ComponentRegistry& registry);
 

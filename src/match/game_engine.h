@@ -145,6 +145,7 @@ class GameEngine : public engine::Component {
     int shotsFired;
     int specialsFired;
     int pickupsTaken;
+    float distanceFlown;
   };
   const std::vector<ResultRow>& results() const { return results_; }
 

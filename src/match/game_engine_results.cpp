@@ -102,7 +102,7 @@ void GameEngine::FillResultsTable() {
       if (item->Points) item->Points->text = std::to_string(static_cast<long long>(points));
     }
     results_.push_back({place, name, drone.type, static_cast<long long>(points), human, drone.scores, drone.Lives(),
-                        drone.shotsFired, drone.specialsFired, drone.pickupsTaken});
+                        drone.shotsFired, drone.specialsFired, drone.pickupsTaken, drone.distanceFlown});
     drone.owner = Owner::CPU;
     if (engine::AudioSource* sound = drone.EngineSound.get()) sound->volume = 0.618f;
     if (drone.HUD) scene().Destroy(*drone.HUD);

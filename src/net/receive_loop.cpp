@@ -4,6 +4,7 @@
 
 #include "frontend/main_menu_engine.h"
 #include "frontend/map_object.h"
+#include "frontend/mobile_main_menu_engine.h"
 #include "match/extensions.h"
 #include "match/game_engine.h"
 #include "net/brantel_network_manager.h"
@@ -131,6 +132,9 @@ void BrantelNetworkManager::OnDisconnected(engine::net::ConnectionId connection)
 }
 
 void BrantelNetworkManager::RefreshLobbyList() {
+  if (MobileMainMenuEngine* mobile = MobileMainMenuEngine::Instance; mobile && !MainMenuEngine::Instance) {
+    mobile->UpdatePlayersList();
+  }
   if (listeners.lobbyListChanged) listeners.lobbyListChanged();
 }
 
@@ -144,8 +148,14 @@ void BrantelNetworkManager::OnLobbyCountdownExpired() {
   Listening = false;
   playerTimeout = MaxPlayerTimeout;
   MainMenuEngine* menu = MainMenuEngine::Instance;
+  const MobileMainMenuEngine* mobile = MobileMainMenuEngine::Instance;
   // Without a menu the map comes from the map list itself.
-  const std::vector<MapObject> maps = menu && !menu->Maps.empty() ? menu->Maps : engine::GoodEntriesLogged(LoadMapList(engine().assets()));
+  std::vector<MapObject> maps = engine::GoodEntriesLogged(LoadMapList(engine().assets()));
+  if (menu && !menu->Maps.empty()) {
+    maps = menu->Maps;
+  } else if (mobile && !mobile->maps.empty()) {
+    maps = mobile->maps;
+  }
   if (maps.empty()) {
     engine::Log::Error("The lobby's time is up, but there is no map to play");
     return;
@@ -160,6 +170,7 @@ void BrantelNetworkManager::OnLobbyCountdownExpired() {
 
 void BrantelNetworkManager::ShowMapOnMenu(const std::string& sceneName) {
   MainMenuEngine* menu = MainMenuEngine::Instance;
+  if (MobileMainMenuEngine* mobile = MobileMainMenuEngine::Instance; mobile && !menu) mobile->ShowNetworkMap(sceneName);
   if (!menu) return;
   for (const MapObject& map : menu->Maps) {
     if (map.SceneName != sceneName) continue;

@@ -7,7 +7,8 @@ class ComponentRegistry;
 namespace game {
 
 // Lets scene and template files hold "BrantelNetworkManager", the network session (a later
-// copy in another scene destroys itself; the runtime keeps one from the start).
+// copy in another scene destroys itself; the runtime keeps one from the start), and the
+// local-network discoveries "BrantelNetworkDiscovery" and "WiFiGameDiscovery".
 void RegisterNetComponents(engine::ComponentRegistry& registry);
 
 }  // namespace game

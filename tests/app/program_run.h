@@ -15,11 +15,12 @@ struct Outcome {
 };
 
 // Runs the game program as a shell would, with settings kept in `configDir` and the
-// variables of `environment` ("NAME=value ..." or empty) set for it alone.
+// variables of `environment` ("NAME=value ..." or empty) set for it alone. Its local-network
+// announcements (the menu's to phones, a host's) stay on loopback.
 inline Outcome RunProgram(const std::filesystem::path& configDir, const std::string& arguments,
                           const std::string& environment = "") {
   const std::string command = environment + (environment.empty() ? "" : " ") + std::string(ROTORBRAWL_BINARY_DIR) +
-                              "/rotorbrawl --config-dir " + configDir.string() + " " + arguments + " 2>&1";
+                              "/rotorbrawl --config-dir " + configDir.string() + " --lan-broadcast 127.255.255.255 " + arguments + " 2>&1";
   Outcome run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

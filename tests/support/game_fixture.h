@@ -13,6 +13,7 @@
 #include "platform/input/scripted_input.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
+#include "remote/remote_joystick_server.h"
 
 namespace testsupport {
 
@@ -20,7 +21,8 @@ namespace testsupport {
 // sound. Match settings and the game's registries start from their program-start values.
 class GameFixture {
  public:
-  GameFixture() {
+  // Announcements on the local network go nowhere unless the test brings a driver for them.
+  explicit GameFixture(std::unique_ptr<engine::net::LanBroadcast> broadcast = nullptr) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     ResetGameStatics();
     auto scripted = std::make_unique<engine::ScriptedInput>();
@@ -28,6 +30,7 @@ class GameFixture {
     game::RuntimeOptions options;
     options.assetsDirectory = ROTORBRAWL_ASSETS_DIR;
     options.input = std::move(scripted);
+    options.broadcast = std::move(broadcast);
     runtime = std::make_unique<game::GameRuntime>(std::move(options));
     engine::Random::Shared().Seed(1234);
   }
@@ -47,6 +50,8 @@ class GameFixture {
     game::BrantelNetworkManager::ComputerFliesThisPlayer = false;
     game::BrantelNetworkManager::ThisPlayer = game::Player(0);
     game::BrantelNetworkManager::IsServer = false;
+    // The console menu opens the controller link; tests running side by side each get a port.
+    game::RemoteJoystickServer::Port = engine::net::kAnyPort;
     game::MultiInput::Reset();
     game::InputManager::Reset();
   }

@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -8,6 +9,8 @@
 #include <type_traits>
 
 #include "match/enum_names.h"
+#include "remote/phone_input_script.h"
+#include "remote/remote_joystick_server.h"
 
 namespace app {
 namespace {
@@ -37,6 +40,28 @@ bool ParseNumber(const std::string& text, Number& out, Number minimum, Number ma
   if (value < minimum || value > maximum) return false;
   out = value;
   return true;
+}
+
+// Four numbers from 0 to 255 and nothing else: announcements go to addresses, never to names.
+bool IsDottedIPv4(const std::string& text) {
+  int parts = 0;
+  size_t at = 0;
+  while (at <= text.size() && parts < 4) {
+    const size_t dot = std::min(text.find('.', at), text.size());
+    int part = -1;
+    if (dot == at || dot - at > 3 || !ParseNumber(text.substr(at, dot - at), part, 0, 255)) return false;
+    ++parts;
+    at = dot + 1;
+  }
+  return parts == 4 && at == text.size() + 1;
+}
+
+std::optional<engine::LogLevel> LogLevelFromName(const std::string& name) {
+  for (const engine::LogLevel level :
+       {engine::LogLevel::Debug, engine::LogLevel::Info, engine::LogLevel::Warning, engine::LogLevel::Error}) {
+    if (name == engine::LogLevelName(level)) return level;
+  }
+  return std::nullopt;
 }
 
 struct OptionSpec {
@@ -110,7 +135,7 @@ const std::vector<OptionSpec>& Specs() {
          o.timeLimit = seconds;
          return std::string();
        }},
-      {"--max-seconds", "SECONDS", "end a headless match that has not ended after this much game time (default 3600)",
+      {"--max-seconds", "SECONDS", "end a headless run (a match, a phone, the menus) that has not ended after this much game time (default 3600)",
        [](ProgramOptions& o, const std::string& v) {
          if (!ParseNumber(v, o.maxSeconds, 1.0f, 1e7f)) return "--max-seconds needs a positive number of seconds, got \"" + v + "\"";
          return std::string();
@@ -150,7 +175,7 @@ const std::vector<OptionSpec>& Specs() {
        [](ProgramOptions& o, const std::string&) { return o.fullscreen = false, std::string(); }},
       {"--host", nullptr, "host a network game: a lobby that others join; the match starts on Enter or with --start-when",
        [](ProgramOptions& o, const std::string&) { return o.host = true, std::string(); }},
-      {"--join", "ADDRESS", "join the network game hosted at ADDRESS",
+      {"--join", "ADDRESS", "join the network game hosted at ADDRESS; lan: the first game heard on the local network (with --scene RemoteJoystickClient: the game the phone steers)",
        [](ProgramOptions& o, const std::string& v) {
          if (v.empty()) return std::string("--join needs the address of the host");
          return o.join = v, std::string();
@@ -188,6 +213,38 @@ const std::vector<OptionSpec>& Specs() {
          if (v.empty()) return std::string("--name needs a name");
          return o.name = v, std::string();
        }},
+      {"--announce", nullptr, "with --host: announce the game on the local network, for --join lan and the phone menu",
+       [](ProgramOptions& o, const std::string&) { return o.announce = true, std::string(); }},
+      {"--lan-broadcast", "ADDRESS", "send announcements to this IPv4 address instead of 255.255.255.255 and every network's broadcast address (repeatable)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (!IsDottedIPv4(v)) return "--lan-broadcast needs a dotted IPv4 address, got \"" + v + "\"";
+         o.lanBroadcast.push_back(v);
+         return std::string();
+       }},
+      {"--lan-port", "PORT", "the port of local-network announcements (default 47777)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (!ParseNumber(v, o.lanPort, uint16_t{1}, uint16_t{65535})) return "--lan-port needs a port from 1 to 65535, got \"" + v + "\"";
+         return std::string();
+       }},
+      {"--remote-port", "PORT", "the port phones running the controller app dial, and the desktop's menu listens on (default 25242; 0: the desktop takes any free port)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (!ParseNumber(v, o.remotePort, uint16_t{0}, uint16_t{65535})) return "--remote-port needs a port from 0 to 65535, got \"" + v + "\"";
+         return std::string();
+       }},
+      {"--phone-input", "STEPS", "with --scene RemoteJoystickClient: what the phone sends once a game has let it in, for a phone without a person: SECONDS:CONTROLS steps joined by commas, the last one held, CONTROLS joined by + from stick=X/Y, up, down, fire, secondary, or idle (\"1:idle,0.3:fire,5:stick=0.3/1+secondary\")",
+       [](ProgramOptions& o, const std::string& v) {
+         const auto script = game::PhoneInputScript::Parse(v);
+         if (!script) return "--phone-input: " + script.error().message();
+         return o.phoneInput = v, std::string();
+       }},
+      {"--one-match", nullptr, "run the menus until a match started from them (by phones, say) has ended, print its results and exit; frames follow the wall clock, headless too",
+       [](ProgramOptions& o, const std::string&) { return o.oneMatch = true, std::string(); }},
+      {"--log-level", "LEVEL", "the least important log lines written: debug, info (default), warning or error",
+       [](ProgramOptions& o, const std::string& v) {
+         o.logLevel = LogLevelFromName(v);
+         if (!o.logLevel) return "--log-level needs debug, info, warning or error, got \"" + v + "\"";
+         return std::string();
+       }},
       {"--config-dir", "DIR", "keep settings in DIR (also: ROTORBRAWL_CONFIG_DIR)",
        [](ProgramOptions& o, const std::string& v) {
          if (v.empty()) return std::string("--config-dir needs a directory");
@@ -205,10 +262,22 @@ const OptionSpec* FindSpec(const std::string& name) {
   return nullptr;
 }
 
+// What does not go with the phone controllers' options.
+std::string ControllerProblem(const ProgramOptions& o) {
+  if (o.phoneInput && !o.controllerApp()) return "--phone-input is for the controller app (--scene RemoteJoystickClient)";
+  if (o.controllerApp() && o.host) return "the controller app steers another machine's game; leave out --host";
+  if (o.oneMatch && (o.players != 1 || !o.owners.empty())) return "with --one-match the menu seats the players; leave out --players and --owners";
+  if (o.oneMatch && (o.networkRequested() || o.controllerApp() || o.map)) {
+    return "--one-match runs the console menu; leave out --host, --join, --map and the controller app";
+  }
+  return {};
+}
+
 // What does not go with a network game.
 std::string NetworkProblem(const ProgramOptions& o) {
   if (o.host && o.join) return "--host and --join do not go together";
   if (o.startWhen && !o.host) return "--start-when needs --host";
+  if (o.announce && !o.host) return "--announce needs --host";
   if (!o.networkRequested()) {
     if (o.computerPilot || o.drone) return "--pilot and --drone are for network games (--host or --join)";
     return {};
@@ -244,14 +313,18 @@ engine::Result<ProgramOptions> ParseCommandLine(const std::vector<std::string>& 
     }
     if (std::string problem = spec->apply(options, value); !problem.empty()) return engine::Error(problem);
   }
+  if (std::string problem = ControllerProblem(options); !problem.empty()) return engine::Error(problem);
   if (std::string problem = NetworkProblem(options); !problem.empty()) return engine::Error(problem);
-  if (options.headless && !options.frames && !options.matchRequested() && !options.networkRequested() && !options.listMaps) {
-    return engine::Error("--headless needs --frames N, a match (--map NAME), --host or --join");
+  const bool endsByItself = options.frames || options.matchRequested() || options.talksToOthers() || options.listMaps;
+  if (options.headless && !endsByItself) {
+    return engine::Error("--headless needs --frames N, a match (--map NAME), --host, --join or --one-match");
   }
   if (options.headless && options.screenshot) return engine::Error("--screenshot needs a window; leave out --headless");
   if (options.screenshot && options.screenshotFrames() < 1) return engine::Error("--screenshot needs at least one frame");
   return options;
 }
+
+bool ProgramOptions::controllerApp() const { return scene == game::kControllerAppScene; }
 
 std::string UsageText() {
   std::ostringstream out;

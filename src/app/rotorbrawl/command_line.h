@@ -8,6 +8,7 @@
 
 #include "match/enums.h"
 #include "platform/base/result.h"
+#include "platform/log/log.h"
 
 #include "platform/render/quality.h"
 
@@ -42,6 +43,22 @@ struct ProgramOptions {
   bool computerPilot = false;  // --pilot cpu
   std::optional<game::Drone> drone;
   std::optional<std::string> name;
+  // The local network: a host that announces its lobby, a client that joins the first host
+  // it hears (--join lan), where announcements go and on which port.
+  bool announce = false;
+  std::vector<std::string> lanBroadcast;
+  uint16_t lanPort = 47777;
+  std::optional<engine::LogLevel> logLevel;
+  // Phones as controllers: the port of the link between them and this machine, what a phone
+  // without a person sends once it is in (the controller app's --phone-input), and a menu run
+  // that ends with the first match started from it.
+  uint16_t remotePort = 25242;
+  std::optional<std::string> phoneInput;
+  bool oneMatch = false;
+
+  bool joinsLocalNetwork() const { return join == "lan"; }
+  // The controller app was asked for: --join then picks the game it steers, not one it plays.
+  bool controllerApp() const;
 
   // The window.
   std::optional<std::filesystem::path> screenshot;
@@ -54,7 +71,10 @@ struct ProgramOptions {
   int windowHeight = 720;
   bool windowSizeGiven = false;
 
-  bool networkRequested() const { return host || join.has_value(); }
+  bool networkRequested() const { return host || (join.has_value() && !controllerApp()); }
+  // The run talks to other programs (a network game, or phones and the machine they steer),
+  // so its frames follow the wall clock.
+  bool talksToOthers() const { return networkRequested() || oneMatch || (controllerApp() && join.has_value()); }
   // A local match (with --host, --map only chooses the network match's map).
   bool matchRequested() const { return map.has_value() && !networkRequested(); }
   // Frames a screenshot run renders before it writes the picture.

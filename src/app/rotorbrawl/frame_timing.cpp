@@ -3,10 +3,11 @@
 namespace app {
 
 // A window runs on the wall clock, a screenshot must come out the same every time, and a
-// headless run, which talks to no other process, goes as fast as the machine does. A network
-// game talks to other machines, so it runs on the wall clock whatever else it does.
+// headless run, which talks to no other process, goes as fast as the machine does. A run that
+// talks to other machines (a network game, phones and the game they steer) runs on the wall
+// clock whatever else it does.
 engine::FrameTiming FrameTimingFor(const ProgramOptions& options) {
-  if (options.networkRequested()) return engine::FrameTiming::RealTime;
+  if (options.talksToOthers()) return engine::FrameTiming::RealTime;
   if (options.screenshot) return engine::FrameTiming::Repeatable;
   if (options.headless) return engine::FrameTiming::Throughput;
   return engine::FrameTiming::RealTime;
@@ -14,7 +15,7 @@ engine::FrameTiming FrameTimingFor(const ProgramOptions& options) {
 
 engine::FrameDriver FrameDriverFor(const ProgramOptions& options) {
   engine::FrameDriver driver({.timing = FrameTimingFor(options)});
-  if (options.screenshot && !options.networkRequested()) {
+  if (options.screenshot && !options.networkRequested() && !options.oneMatch) {
     driver.StopAfterFrames(options.screenshotFrames());
   } else if (options.frames) {
     driver.StopAfterFrames(*options.frames);

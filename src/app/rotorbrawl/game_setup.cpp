@@ -4,12 +4,19 @@
 
 #include "frame_timing.h"
 #include "game_window.h"
+#include "frontend/mobile_main_menu_engine.h"
+#include "frontend/saved_data.h"
+#include "net/brantel_network_discovery.h"
 #include "platform/audio/sdl_audio_device.h"
+#include "platform/core/content/asset_library.h"
 #include "platform/input/input_service.h"
 #include "platform/input/sdl_input_backend.h"
 #include "platform/log/log.h"
 #include "platform/render/scene/window_service.h"
+#include "platform/net/socket_lan_broadcast.h"
 #include "platform/storage/config_directory.h"
+#include "remote/remote_joystick_client.h"
+#include "remote/remote_joystick_server.h"
 
 namespace app {
 namespace {
@@ -30,6 +37,17 @@ std::unique_ptr<engine::InputBackend> CreateDevices() {
   return std::move(*devices);
 }
 
+// The controller link's port, and what the controller app of a phone without a person does.
+void ApplyControllerOptions(const ProgramOptions& options) {
+  game::RemoteJoystickServer::Port = options.remotePort;
+  if (!options.controllerApp()) return;
+  game::RemoteJoystickClient::JoinFirstHost = options.joinsLocalNetwork();
+  if (options.join && !options.joinsLocalNetwork()) game::RemoteJoystickClient::JoinAddress = options.join;
+  if (!options.phoneInput) return;
+  // The command line has checked the script already.
+  if (auto script = game::PhoneInputScript::Parse(*options.phoneInput)) game::RemoteJoystickClient::Script = std::move(*script);
+}
+
 }  // namespace
 
 std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options, engine::Window* window) {
@@ -41,14 +59,23 @@ std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options, 
   if (!silent) runtime.audio = std::make_unique<engine::SdlAudioDevice>();
   if (!silent) runtime.input = CreateDevices();
   runtime.window = window;
+  if (!options.listMaps) {
+    runtime.broadcast = std::make_unique<engine::net::SocketLanBroadcast>(options.lanBroadcast, options.netBind.value_or(""));
+  }
+  game::BrantelNetworkDiscovery::BroadcastPortSetting = options.lanPort;
+  ApplyControllerOptions(options);
   auto created = std::make_unique<game::GameRuntime>(std::move(runtime));
   // A headless run draws nothing, but what reads the quality (effects, post-processing
   // profiles) sees the one asked for.
   if (!window && options.quality) {
     if (auto* screen = created->engine().GetService<engine::WindowService>()) screen->window().SetQualityLevel(*options.quality);
   }
+  const bool phoneBuild = options.mobile || engine::SdlInputBackend::IsMobilePlatform();
+  if (phoneBuild) created->engine().assets().PutSceneFirst(game::kMobileMainMenuScene);
+  // The menus show it and announce it (the name phones see in their host list).
+  if (options.name) game::SavedData::SetPlayerName(*options.name);
   if (!silent) {
-    created->input().SetMobilePlatform(options.mobile || engine::SdlInputBackend::IsMobilePlatform());
+    created->input().SetMobilePlatform(phoneBuild);
     created->input().SetSystemLanguage(engine::SdlInputBackend::SystemLanguage());
   }
   return created;

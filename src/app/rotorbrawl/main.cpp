@@ -11,9 +11,11 @@
 #include "match/game_engine.h"
 #include "match_setup.h"
 #include "network_game.h"
+#include "one_match.h"
 #include "platform/core/content/asset_library.h"
 #include "platform/core/preferences_service.h"
 #include "platform/core/scene_manager.h"
+#include "platform/log/log.h"
 #include "platform/log/log_text.h"
 #include "platform/random/random.h"
 
@@ -60,8 +62,11 @@ int StartScene(engine::Engine& engine, const app::ProgramOptions& options, app::
   const auto& list = engine.assets().sceneList();
   const std::string scene = options.scene ? *options.scene : (list.empty() ? std::string() : list.front().name);
   if (scene.empty() || !engine.scenes().LoadSceneNow(scene)) return Usage("cannot start the scene \"" + scene + "\"");
+  if (options.oneMatch) return app::RunOneMatch(engine, options, window, std::cout);
   if (options.headless) {
-    app::FrameDriverFor(options).Run(engine);
+    engine::FrameDriver driver = app::FrameDriverFor(options);
+    driver.StopWhen([&engine, &options] { return engine.time().time() >= options.maxSeconds; });
+    driver.Run(engine);
     return 0;
   }
   return app::RunWindowed(*window, options);
@@ -79,6 +84,7 @@ int Run(const std::vector<std::string>& arguments) {
     std::cout << "rotorbrawl " << ROTORBRAWL_VERSION << '\n';
     return 0;
   }
+  if (options.logLevel) engine::Log::SetMinimumLevel(*options.logLevel);
   if (options.seed) {
     engine::Random::Shared().Seed(*options.seed);
   } else {

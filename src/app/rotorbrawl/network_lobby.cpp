@@ -8,6 +8,7 @@
 #include "match/game_engine.h"
 #include "net/brantel_network_manager.h"
 #include "net/network_text.h"
+#include "net/wifi_game_discovery.h"
 #include "platform/core/content/asset_library.h"
 #include "platform/core/content/data_file.h"
 #include "platform/core/content/instantiate.h"
@@ -102,8 +103,10 @@ bool NetworkLobby::OpenSession() {
                                           : "; press Enter to start the match"));
     if (address_) address_->text = "Port " + std::to_string(BrantelNetworkManager::Port);
     if (map_) map_->text = mapName_;
+    if (options_.announce) Announce();
     return true;
   }
+  if (options_.joinsLocalNetwork()) return ListenForHosts();
   const std::string address = AddressOf(*options_.join);
   session.listeners.search = [address] {
     BrantelNetworkManager& manager = *BrantelNetworkManager::Instance;
@@ -117,6 +120,39 @@ bool NetworkLobby::OpenSession() {
   return session.hostId != engine::net::kNoHost;
 }
 
+void NetworkLobby::Announce() {
+  game::WiFiGameDiscovery& discovery = gameObject().AddComponent<game::WiFiGameDiscovery>();
+  discovery_ = &discovery;
+  discovery.broadcastData(game::SavedData::PlayerName());
+  discovery.Initialize();
+  if (discovery.StartAsServer()) {
+    engine::Log::Info("Announcing the game on the local network (port " + std::to_string(discovery.broadcastPort()) + ")");
+  }
+}
+
+// A client that loses its host in the lobby listens again.
+bool NetworkLobby::ListenForHosts() {
+  game::WiFiGameDiscovery& discovery = gameObject().AddComponent<game::WiFiGameDiscovery>();
+  discovery_ = &discovery;
+  BrantelNetworkManager& session = *BrantelNetworkManager::Instance;
+  session.listeners.search = [listening = discovery_] {
+    if (game::WiFiGameDiscovery* listener = listening.get(); listener && !listener->running()) {
+      listener->Initialize();
+      listener->StartAsClient();
+    }
+  };
+  engine::Log::Info("Looking for a game on the local network (port " + std::to_string(discovery.broadcastPort()) + ")");
+  if (address_) address_->text = "local network";
+  session.Init();
+  return discovery.running();
+}
+
+void NetworkLobby::StopAnnouncing() {
+  if (game::WiFiGameDiscovery* discovery = discovery_.get(); discovery && discovery->running() && discovery->isServer()) {
+    discovery->StopBroadcast();
+  }
+}
+
 void NetworkLobby::Start() { ShowPlayers(); }
 
 void NetworkLobby::Update() {
@@ -126,6 +162,7 @@ void NetworkLobby::Update() {
   if (options_.host && !starting_ && (EnoughPlayersToStart() || StartRequested())) {
     engine::Log::Info("Starting the match on " + mapName_ + " with " + std::to_string(session->ParticipantCount()) +
                       (session->ParticipantCount() == 1 ? " player" : " players"));
+    StopAnnouncing();
     starting_ = session->StartMatch(sceneName_);
   }
   if (!options_.host) AnnounceDroneOnceLoggedIn();

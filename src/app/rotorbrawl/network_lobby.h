@@ -11,6 +11,10 @@ namespace engine {
 class Text;
 }  // namespace engine
 
+namespace game {
+class WiFiGameDiscovery;
+}  // namespace game
+
 namespace app {
 
 // The direct way into a network game: hosts one or joins one at an address, shows who is in,
@@ -28,6 +32,9 @@ class NetworkLobby : public engine::Component {
 
  private:
   bool OpenSession();
+  void Announce();
+  bool ListenForHosts();
+  void StopAnnouncing();
   void Join();
   void AnnounceDroneOnceLoggedIn();
   bool EnoughPlayersToStart() const;
@@ -43,6 +50,7 @@ class NetworkLobby : public engine::Component {
   bool starting_ = false;
   engine::Handle<engine::Text> address_, map_, players_;
   engine::Handle<engine::GameObject> hostHint_, clientHint_;
+  engine::Handle<game::WiFiGameDiscovery> discovery_;
 };
 
 }  // namespace app

@@ -32,6 +32,7 @@ engine::Json Summary(const game::GameEngine::ResultRow& row) {
   summary["pickups"] = row.pickupsTaken;
   summary["shotsFired"] = row.shotsFired;
   summary["specialsFired"] = row.specialsFired;
+  summary["distanceFlown"] = row.distanceFlown;
   return summary;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/input/input_axes.h"
 #include "platform/input/input_service.h"
 #include "platform/log/log.h"
+#include "platform/net/broadcast_service.h"
 #include "platform/net/enet_transport.h"
 #include "platform/net/transport_service.h"
 #include "platform/physics/physics_settings.h"
@@ -20,6 +21,7 @@
 #include "platform/render/scene/window_service.h"
 #include "platform/storage/config_directory.h"
 #include "platform/ui/ui_service.h"
+#include "remote/remote_joystick_server.h"
 
 namespace game {
 namespace {
@@ -58,6 +60,7 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
   engine.AddService(engine::AudioSystem::Create(std::move(options.audio)));
   engine.AddService(std::make_unique<engine::TransportService>(
       options.transport ? std::move(options.transport) : std::make_unique<engine::net::EnetTransport>()));
+  engine.AddService(std::make_unique<engine::BroadcastService>(std::move(options.broadcast)));
   RegisterAllComponents(engine.components());
 
   // A broken file keeps its defaults so that tools and tests can go on; the game itself
@@ -73,6 +76,8 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
   GameEngine::ResetInputDefaults();
   // The session lives for the whole run, above every scene.
   engine.keptScene().CreateGameObject("NetworkManager").AddComponent<BrantelNetworkManager>();
+  // So does the controller link: phones keep steering from the menu into a match and back.
+  engine.keptScene().CreateGameObject("ControllerLink").AddComponent<RemoteJoystickServer>();
 }
 
 void GameRuntime::ReportContent(const engine::Result<void>& loaded) {

@@ -9,6 +9,7 @@
 #include "platform/base/result.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_state.h"
+#include "platform/net/lan_broadcast.h"
 #include "platform/net/transport.h"
 
 namespace engine {
@@ -33,6 +34,8 @@ struct RuntimeOptions {
   // The network; nothing gives the real one (it opens no socket until a game is hosted or
   // joined).
   std::unique_ptr<engine::net::Transport> transport;
+  // Announcements on the local network; a run without them neither announces nor hears any.
+  std::unique_ptr<engine::net::LanBroadcast> broadcast;
 };
 
 // The engine with every service and component type the game needs, its content index read,

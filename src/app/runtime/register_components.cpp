@@ -10,6 +10,7 @@
 #include "platform/render/scene/register_render.h"
 #include "platform/ui/register_ui.h"
 #include "presentation/register_presentation.h"
+#include "remote/register_remote.h"
 #include "projectiles/register_projectiles.h"
 
 namespace game {
@@ -26,6 +27,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
   RegisterFrontendComponents(registry);
   RegisterInputComponents(registry);
   RegisterNetComponents(registry);
+  RegisterRemoteComponents(registry);
 }
 
 }  // namespace game

@@ -40,11 +40,16 @@ void Log::Write(LogLevel level, std::string_view message) {
     message = escaped;
   }
   LogState& state = State();
+  if (!state.sink && level < state.minimum) return;
+  WriteAlways(level, message);
+}
+
+void Log::WriteAlways(LogLevel level, std::string_view message) {
+  LogState& state = State();
   if (state.sink) {
     state.sink(level, message);
     return;
   }
-  if (level < state.minimum) return;
   std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(message.size()), message.data());
 }
 

@@ -19,6 +19,8 @@ class Log {
   static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
   static void Error(std::string_view message) { Write(LogLevel::Error, message); }
   static void Write(LogLevel level, std::string_view message);
+  // Written whatever the minimum level, for the few messages that must always be seen.
+  static void WriteAlways(LogLevel level, std::string_view message);
 
   static void SetMinimumLevel(LogLevel level);
   static LogLevel MinimumLevel();

@@ -44,10 +44,22 @@ std::vector<std::string> InterfaceBroadcastAddresses() {
   return addresses;
 }
 
-BroadcastSender::BroadcastSender() : socket_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+BroadcastSender::BroadcastSender(std::string_view bindAddress)
+    : socket_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
   if (socket_ < 0 || !SetFlag(socket_, SO_BROADCAST)) {
     Log::Error(std::string("Broadcast socket not opened: ") + std::strerror(errno));
     if (socket_ >= 0) close(socket_);
+    socket_ = -1;
+    return;
+  }
+  if (bindAddress.empty()) return;
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  const std::string address(bindAddress);
+  if (inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1 ||
+      bind(socket_, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0) {
+    Log::Error("Broadcast socket not bound to \"" + address + "\": " + std::strerror(errno));
+    close(socket_);
     socket_ = -1;
   }
 }

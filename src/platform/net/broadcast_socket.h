@@ -19,7 +19,8 @@ std::vector<std::string> InterfaceBroadcastAddresses();
 
 class BroadcastSender {
  public:
-  BroadcastSender();
+  // Sends from `bindAddress` (empty: whichever address the system picks per destination).
+  explicit BroadcastSender(std::string_view bindAddress = {});
   ~BroadcastSender();
   BroadcastSender(const BroadcastSender&) = delete;
   BroadcastSender& operator=(const BroadcastSender&) = delete;

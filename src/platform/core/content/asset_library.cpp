@@ -1,5 +1,6 @@
 #include "platform/core/content/asset_library.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -120,6 +121,13 @@ int AssetLibrary::BuildIndexOf(std::string_view name) const {
     if (sceneList_[i].name == name) return static_cast<int>(i);
   }
   return -1;
+}
+
+bool AssetLibrary::PutSceneFirst(std::string_view name) {
+  const auto found = std::find_if(sceneList_.begin(), sceneList_.end(), [name](const SceneListEntry& entry) { return entry.name == name; });
+  if (found == sceneList_.end()) return false;
+  std::rotate(sceneList_.begin(), found, found + 1);
+  return true;
 }
 
 Result<std::shared_ptr<const Blueprint>> AssetLibrary::LoadTemplate(const std::string& name) {

@@ -36,6 +36,10 @@ class AssetLibrary {
   const SceneListEntry* FindScene(std::string_view name) const;
   const SceneListEntry* FindScene(int buildIndex) const;
   int BuildIndexOf(std::string_view name) const;
+  // A build that starts in another scene of the list (the phone build's own main menu) puts
+  // it at build position 0; the others keep their order. False when the list has no such
+  // scene.
+  bool PutSceneFirst(std::string_view name);
 
   // `name` must be a template name such as "drones/fast".
   Result<std::shared_ptr<const Blueprint>> LoadTemplate(const std::string& name);

@@ -1,0 +1,326 @@
+#include "frontend/mobile_main_menu_engine.h"
+
+#include "frontend/main_menu_engine.h"
+#include "frontend/menu_shared.h"
+#include "frontend/options_manager.h"
+#include "frontend/saved_data.h"
+#include "match/extensions.h"
+#include "match/game_engine.h"
+#include "net/brantel_network_manager.h"
+#include "net/wifi_game_discovery.h"
+#include "net/wire/messages.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_manager.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_image.h"
+#include "remote/remote_joystick_server.h"
+
+namespace game {
+
+MobileMainMenuEngine* MobileMainMenuEngine::Instance = nullptr;
+
+namespace {
+
+// Lobby slots that show nobody.
+const engine::Color kEmptySlot{1.0f, 1.0f, 1.0f, 0.0f};
+
+std::string DroneNameId(Drone drone) {
+  switch (drone) {
+    case Drone::Fast: return "drone_fast";
+    case Drone::Heavy: return "drone_heavy";
+    default: return "drone_balanced";
+  }
+}
+
+}  // namespace
+
+Drone MobileMainMenuEngine::MoveLeft(Drone previous) { return MainMenuEngine::MoveLeft(previous); }
+Drone MobileMainMenuEngine::MoveRight(Drone previous) { return MainMenuEngine::MoveRight(previous); }
+
+const engine::Sprite& MobileMainMenuEngine::DroneSprite(Drone drone) const {
+  if (drone == Drone::Heavy) return HeavyDrone;
+  if (drone == Drone::Fast) return FastDrone;
+  return BalancedDrone;
+}
+
+// The window keeps the screen from dimming for the whole run, so waking needs no more.
+void MobileMainMenuEngine::Awake() { Instance = this; }
+
+void MobileMainMenuEngine::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void MobileMainMenuEngine::Start() {
+  GameEngine::P1Drone = Drone::Balanced;
+  GameEngine::P1Owner = Owner::KeyboardAndJoystick;
+  GameEngine::Gamemode = Gamemode::Singleplayer;
+  GameEngine::Gametype = Gametype::Time;
+  index = 0;
+  SetNewMap();
+  SetGametypeText();
+  SetAIDifficultyText();
+  if (PlayerName) PlayerName->SetTextWithoutNotify(SavedData::PlayerName());
+  if (!maps.empty()) {
+    if (DecorationBG) DecorationBG->sprite = Extensions::Random(maps).Preview;
+    if (DecorationFG) {
+      DecorationFG->sprite = Extensions::Random(maps).Preview;
+      ogcolor = DecorationFG->color;
+    }
+  }
+  ShowDrone();
+}
+
+void MobileMainMenuEngine::Update() {
+  if (PlayerName) SavedData::SetPlayerName(PlayerName->text());
+  CrossFadeBackground(DecorationBG.get(), DecorationFG.get(), ogcolor, Timer, Timer2, time().deltaTime(), maps);
+  ShowLoadingProgress();
+  if (IsInLobby) {
+    AnnounceDroneOnceLoggedIn();
+    ShowLobbyStatus();
+  }
+}
+
+void MobileMainMenuEngine::SelectRightMap() {
+  if (maps.empty()) return;
+  index = index + 1 >= static_cast<int>(maps.size()) ? 0 : index + 1;
+  SetNewMap();
+}
+
+void MobileMainMenuEngine::SelectLeftMap() {
+  if (maps.empty()) return;
+  index = index - 1 < 0 ? static_cast<int>(maps.size()) - 1 : index - 1;
+  SetNewMap();
+}
+
+void MobileMainMenuEngine::SetNewMap() {
+  if (index < 0 || index >= static_cast<int>(maps.size())) return;
+  CurrentMap = maps[static_cast<size_t>(index)];
+  ShowMap(CurrentMap);
+}
+
+void MobileMainMenuEngine::ShowMap(const MapObject& map) {
+  for (const auto& label : CurrentMapTexts) {
+    if (label) label->text = map.MapName;
+  }
+  if (CurrentMapPreviewImage) CurrentMapPreviewImage->sprite = map.Preview;
+  if (LoadingScreen) LoadingScreen->sprite = map.Preview;
+}
+
+void MobileMainMenuEngine::DroneLeft() { SetDrone(MoveLeft(GameEngine::P1Drone)); }
+void MobileMainMenuEngine::DroneRight() { SetDrone(MoveRight(GameEngine::P1Drone)); }
+
+void MobileMainMenuEngine::SetDrone(Drone drone) {
+  GameEngine::P1Drone = drone;
+  ShowDrone();
+  if (!IsInLobby) return;
+  BrantelNetworkManager::ThisPlayer.drone = drone;
+  BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (!session) return;
+  // The host's own entry is the first of its list; its guests learn of the change by message.
+  if (BrantelNetworkManager::IsServer && !session->serverPlayers.empty()) session->serverPlayers.front().drone = drone;
+  session->SendToAll(SelectedDroneMsg::Create(drone), BrantelNetworkManager::reliableChannel);
+}
+
+void MobileMainMenuEngine::ShowDrone() {
+  const engine::Sprite& picture = DroneSprite(GameEngine::P1Drone);
+  if (CurrentDroneImage) CurrentDroneImage->sprite = picture;
+  if (CurrentDroneImageNetwork) CurrentDroneImageNetwork->sprite = picture;
+  const std::string name = Translate(DroneNameId(GameEngine::P1Drone));
+  if (DroneNameText) DroneNameText->text = name;
+  if (NetworkDroneNameText) NetworkDroneNameText->text = name;
+}
+
+void MobileMainMenuEngine::ChangeGametype() {
+  GameEngine::GametypeRight();
+  SetGametypeText();
+}
+
+void MobileMainMenuEngine::ChangeAIDifficulty() {
+  GameEngine::AIDifficultyRight();
+  SetAIDifficultyText();
+}
+
+void MobileMainMenuEngine::SetGametypeText() {
+  if (GametypeText) GametypeText->text = GametypeName();
+}
+
+void MobileMainMenuEngine::SetAIDifficultyText() {
+  if (AIDifficultyText) AIDifficultyText->text = AIDifficultyName();
+}
+
+void MobileMainMenuEngine::StartGame() {
+  if (loading_) return;
+  if (LoadingScreen) {
+    LoadingScreen->sprite = CurrentMap.Preview;
+    LoadingScreen->gameObject().SetActive(true);
+  }
+  loading_ = engine().scenes().LoadSceneAsync(CurrentMap.SceneName);
+}
+
+void MobileMainMenuEngine::ShowLoadingProgress() {
+  if (loading_ && LoadingProgress) LoadingProgress->fillAmount = loading_->progress();
+}
+
+void MobileMainMenuEngine::MultiplayerButton() {
+  SetNote("");
+  if (anim) anim->SetTrigger("MultiplayerMenu");
+}
+
+void MobileMainMenuEngine::WiFiHost() {
+  if (WiFiServerStart) WiFiServerStart->SetActive(true);
+  EnterLobby(true);
+  if (!HostLocalGame()) {
+    if (WiFiServerStart) WiFiServerStart->SetActive(false);
+    if (LobbyStatus) LobbyStatus->text = Translate("lobby_host_failed");
+  }
+}
+
+// Announcing a host that could not open would send guests to nobody: the session comes first.
+bool MobileMainMenuEngine::HostLocalGame() {
+  BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (!session) return false;
+  session->SetupHost(true);
+  if (session->hostId == engine::net::kNoHost) return false;
+  BrantelNetworkManager::Listening = false;
+  BrantelNetworkManager::ThisPlayer.drone = GameEngine::P1Drone;
+  if (!session->serverPlayers.empty()) session->serverPlayers.front().drone = GameEngine::P1Drone;
+  if (WiFiGameDiscovery* discovery = Discovery.get()) {
+    discovery->broadcastData(SavedData::PlayerName());
+    discovery->Initialize();
+    discovery->StartAsServer();
+  }
+  return true;
+}
+
+void MobileMainMenuEngine::WiFiClient() {
+  if (WiFiServerStart) WiFiServerStart->SetActive(false);
+  EnterLobby(false);
+  // A guest that loses its host in the lobby looks for a game on this network again.
+  if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) {
+    session->listeners.search = [menu = engine::Handle<MobileMainMenuEngine>(this)] {
+      if (MobileMainMenuEngine* shown = menu.get()) shown->ListenForLocalGame();
+    };
+  }
+  ListenForLocalGame();
+}
+
+void MobileMainMenuEngine::ListenForLocalGame() {
+  WiFiGameDiscovery* discovery = Discovery.get();
+  if (!discovery || discovery->running()) return;
+  discovery->Initialize();
+  discovery->StartAsClient();
+}
+
+void MobileMainMenuEngine::EnterLobby(bool asLocalHost) {
+  SetNote("");
+  if (anim) anim->SetTrigger("MultiplayerLobby");
+  IsInLobby = true;
+  droneAnnounced_ = asLocalHost;
+  UpdatePlayersList();
+}
+
+void MobileMainMenuEngine::WiFiHostStart() {
+  BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (!session || session->serverPlayers.size() < 2 || maps.empty() || loading_) return;
+  StopDiscovery();
+  CurrentMap = Extensions::Random(maps);
+  ShowMap(CurrentMap);
+  if (LoadingScreen) LoadingScreen->gameObject().SetActive(true);
+  session->StartMatch(CurrentMap.SceneName);
+}
+
+void MobileMainMenuEngine::AnnounceDroneOnceLoggedIn() {
+  if (droneAnnounced_ || BrantelNetworkManager::IsServer || BrantelNetworkManager::ThisPlayer.ID.empty()) return;
+  BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (!session || !session->connectionEstabilished) return;
+  droneAnnounced_ = true;
+  BrantelNetworkManager::ThisPlayer.drone = GameEngine::P1Drone;
+  session->SendToAll(SelectedDroneMsg::Create(GameEngine::P1Drone), BrantelNetworkManager::reliableChannel);
+}
+
+void MobileMainMenuEngine::ShowLobbyStatus() {
+  if (LobbyPlayerName) LobbyPlayerName->text = SavedData::LimitPlayerName(SavedData::PlayerName());
+  const BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (!session) return;
+  const bool hosting = BrantelNetworkManager::IsServer && session->hostId != engine::net::kNoHost;
+  if (StartButton) StartButton->interactable = hosting && session->serverPlayers.size() >= 2;
+  if (!LobbyStatus || (BrantelNetworkManager::IsServer && !hosting)) return;
+  if (hosting) {
+    LobbyStatus->text = Translate(session->serverPlayers.size() >= 2 ? "lobby_ready" : "lobby_hosting");
+  } else if (Discovery && Discovery->running()) {
+    LobbyStatus->text = Translate("lobby_searching");
+  } else if (!session->connectionEstabilished || BrantelNetworkManager::ThisPlayer.ID.empty()) {
+    LobbyStatus->text = Translate("lobby_joining");
+  } else {
+    const std::string host = session->serverPlayers.empty() ? std::string() : session->serverPlayers.front().PlayerName;
+    LobbyStatus->text = Translate("lobby_joined", {host});
+  }
+}
+
+void MobileMainMenuEngine::UpdatePlayersList() {
+  for (const auto& image : OnlinePlayersDrones) {
+    if (!image) continue;
+    image->sprite = {};
+    image->color = kEmptySlot;
+  }
+  for (const auto& name : OnlineUsernames) {
+    if (name) name->text.clear();
+  }
+  const BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (!session) return;
+  size_t slot = 0;
+  for (const Player& player : session->clientPlayers()) {
+    // A connection that has not logged in yet is nobody in the lobby so far.
+    if (player.ID.empty() || player.ID == BrantelNetworkManager::ThisPlayer.ID) continue;
+    if (slot < OnlinePlayersDrones.size() && OnlinePlayersDrones[slot]) {
+      OnlinePlayersDrones[slot]->sprite = DroneSprite(player.drone);
+      OnlinePlayersDrones[slot]->color = engine::Color::White();
+    }
+    if (slot < OnlineUsernames.size() && OnlineUsernames[slot]) OnlineUsernames[slot]->text = player.PlayerName;
+    ++slot;
+  }
+}
+
+void MobileMainMenuEngine::ShowNetworkMap(const std::string& sceneName) {
+  for (const MapObject& map : maps) {
+    if (map.SceneName == sceneName) CurrentMap = map;
+  }
+  ShowMap(CurrentMap);
+  if (LoadingScreen) LoadingScreen->gameObject().SetActive(true);
+}
+
+void MobileMainMenuEngine::ShowOnlineNotAvailable() { SetNote("online_unavailable"); }
+void MobileMainMenuEngine::RemoteJoystick() { engine().scenes().LoadScene(kControllerAppScene); }
+
+void MobileMainMenuEngine::SetNote(const std::string& id) {
+  if (MultiplayerNote) MultiplayerNote->text = id.empty() ? std::string() : Translate(id);
+}
+
+void MobileMainMenuEngine::OpenOptions() { OpenOptionsFor(OptionsButton.get()); }
+
+void MobileMainMenuEngine::Return() {
+  if (anim) anim->SetTrigger("Return");
+  SetNote("");
+  if (!IsInLobby) return;
+  IsInLobby = false;
+  StopDiscovery();
+  if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) {
+    session->listeners.search = nullptr;
+    session->Shutdown();
+  }
+  UpdatePlayersList();
+}
+
+// The discovery says so when it is stopped while idle; the menu stops only what runs.
+void MobileMainMenuEngine::StopDiscovery() {
+  if (WiFiGameDiscovery* discovery = Discovery.get(); discovery && discovery->running()) {
+    discovery->StopBroadcast();
+  }
+}
+
+void MobileMainMenuEngine::ExitGame() { engine().Quit(); }
+
+}  // namespace game
