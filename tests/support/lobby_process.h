@@ -1,13 +1,12 @@
 #pragma once
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <string>
@@ -43,23 +42,33 @@ class LobbyProcess {
     }
     close(pipeEnds[1]);
     log_ = pipeEnds[0];
-    fcntl(log_, F_SETFL, O_NONBLOCK);
+    // Read all along, so that a chatty service never blocks on a full pipe.
+    reader_ = std::thread([this] {
+      char buffer[4096];
+      for (ssize_t got; (got = read(log_, buffer, sizeof buffer)) > 0;) {
+        const std::lock_guard lock(mutex_);
+        text_.append(buffer, static_cast<size_t>(got));
+      }
+    });
     const std::regex ready(R"(matchmaking on http://[0-9.]+:([0-9]+), relay on udp [0-9.]+:([0-9]+))");
     std::smatch found;
-    WaitForLog([&](const std::string& text) { return std::regex_search(text, found, ready); });
-    if (!found.empty()) {
+    WaitForLog([&](const std::string& text) {
+      if (!std::regex_search(text, found, ready)) return false;
       httpPort_ = static_cast<uint16_t>(std::stoi(found[1]));
       relayPort_ = static_cast<uint16_t>(std::stoi(found[2]));
-    }
+      return true;
+    });
   }
   LobbyProcess(const LobbyProcess&) = delete;
   LobbyProcess& operator=(const LobbyProcess&) = delete;
   ~LobbyProcess() {
     Stop();
+    if (reader_.joinable()) reader_.join();
     if (log_ >= 0) close(log_);
   }
 
   bool ready() const { return httpPort_ != 0; }
+  pid_t pid() const { return pid_; }
   uint16_t httpPort() const { return httpPort_; }
   uint16_t relayPort() const { return relayPort_; }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(httpPort_); }
@@ -73,7 +82,6 @@ class LobbyProcess {
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         pid_ = -1;
-        ReadLog();
         return status_;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -85,8 +93,8 @@ class LobbyProcess {
   }
 
   // Everything it has logged so far.
-  const std::string& log() {
-    ReadLog();
+  std::string log() const {
+    const std::lock_guard lock(mutex_);
     return text_;
   }
   // Waits up to `limit` for the log to satisfy `done`.
@@ -94,10 +102,8 @@ class LobbyProcess {
   bool WaitForLog(Done done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
-      ReadLog();
-      if (done(text_)) return true;
-      pollfd wait{log_, POLLIN, 0};
-      poll(&wait, 1, 10);
+      if (done(log())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
   }
@@ -106,18 +112,14 @@ class LobbyProcess {
   }
 
  private:
-  void ReadLog() {
-    if (log_ < 0) return;
-    char buffer[4096];
-    for (ssize_t got; (got = read(log_, buffer, sizeof buffer)) > 0;) text_.append(buffer, static_cast<size_t>(got));
-  }
-
   pid_t pid_ = -1;
   int log_ = -1;
   int status_ = -1;
   uint16_t httpPort_ = 0;
   uint16_t relayPort_ = 0;
+  mutable std::mutex mutex_;
   std::string text_;
+  std::thread reader_;
 };
 
 struct HttpReply {
@@ -140,9 +142,9 @@ inline HttpReply Fetch(engine::http::Client& client, const std::string& url, con
     reply.answer = answer;
     done = true;
   });
-  for (int i = 0; i < 1000 && !done; ++i) {
+  for (int i = 0; i < 10000 && !done; ++i) {
     client.DeliverAnswers();
-    if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   reply.json = engine::ParseJson(reply.answer.body).value_or(engine::Json());
   return reply;
