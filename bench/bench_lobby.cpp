@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "net/messages.h"
+#include "net/wire/messages.h"
 #include "net/wire_dictionary.h"
-#include "net/wire_format.h"
+#include "net/wire/wire_format.h"
 #include "platform/net/enet_transport.h"
 #include "support/lobby_process.h"
 

@@ -68,9 +68,9 @@ bool IsGoodName(std::string_view name) {
 // The body as a JSON object; an empty body reads as an empty object.
 std::optional<Json> BodyObject(const Request& request) {
   if (request.body.empty()) return Json::object();
-  std::optional<Json> body = engine::ParseJson(request.body);
+  engine::Result<Json> body = engine::ParseJson(request.body);
   if (!body || !body->is_object()) return std::nullopt;
-  return body;
+  return std::move(body).value();
 }
 
 std::string MatchText(uint64_t networkId) { return "match " + std::to_string(networkId); }

@@ -45,8 +45,11 @@ int Serve(const lobby::LobbySettings& settings) {
   lobby::LobbyApi api(matchmaker, lobby::RelayAddress{settings.publicAddress, *relayPort});
   engine::http::Server server([&api](const engine::http::Request& request) { return api.Handle(request); },
                               settings.httpLimits);
-  const std::optional<uint16_t> httpPort = server.Start(settings.bindAddress, settings.httpPort);
-  if (!httpPort) return 1;
+  const engine::Result<uint16_t> httpPort = server.Start(settings.bindAddress, settings.httpPort);
+  if (!httpPort) {
+    engine::Log::Error("Lobby not started: " + httpPort.error().message());
+    return 1;
+  }
   engine::Log::Info("Lobby ready: matchmaking on http://" + settings.bindAddress + ":" + std::to_string(*httpPort) +
                     ", relay on udp " + settings.relay.bindAddress + ":" + std::to_string(*relayPort));
 

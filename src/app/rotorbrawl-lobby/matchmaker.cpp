@@ -71,8 +71,8 @@ ListPage Matchmaker::List(const ListQuery& query) const {
 TicketOutcome Matchmaker::Create(const std::string& name, int maxSize, bool listed, const std::string& address,
                                  Clock::time_point now) {
   if (const Refusal refusal = CheckCreate(address, now); refusal != Refusal::None) return {std::nullopt, refusal};
-  const std::optional<std::string> token = engine::SecureRandomHex(kSecretBytes);
-  const std::optional<std::string> hostKey = engine::SecureRandomHex(kSecretBytes);
+  const engine::Result<std::string> token = engine::SecureRandomHex(kSecretBytes);
+  const engine::Result<std::string> hostKey = engine::SecureRandomHex(kSecretBytes);
   if (!token || !hostKey) return {std::nullopt, Refusal::NoRandomness};
   for (int attempt = 0; attempt < kNetworkIdAttempts; ++attempt) {
     const std::optional<uint64_t> networkId = NewNetworkId();
@@ -104,7 +104,7 @@ Refusal Matchmaker::CheckCreate(const std::string& address, Clock::time_point no
 TicketOutcome Matchmaker::Join(uint64_t networkId, const std::string& address, Clock::time_point now) {
   if (!joins_.Allow(address, now)) return {std::nullopt, Refusal::RateLimited};
   if (PlacesHeldBy(address) >= limits_.placesPerAddress) return {std::nullopt, Refusal::AddressHoldsTooMany};
-  const std::optional<std::string> token = engine::SecureRandomHex(kSecretBytes);
+  const engine::Result<std::string> token = engine::SecureRandomHex(kSecretBytes);
   if (!token) return {std::nullopt, Refusal::NoRandomness};
   TicketOutcome outcome{std::nullopt, Refusal::NoSuchMatch};
   store_.Update(networkId, [&](MatchRecord& match) {
@@ -207,7 +207,7 @@ std::optional<uint64_t> Matchmaker::NewNetworkId() const {
   // Zero would read as "no match" to a client; below 2^53 so that any JSON reader keeps it
   // exact even as a number.
   for (int attempt = 0; attempt < kNetworkIdAttempts; ++attempt) {
-    const std::optional<uint64_t> drawn = engine::SecureRandomUint64();
+    const engine::Result<uint64_t> drawn = engine::SecureRandomUint64();
     if (!drawn) return std::nullopt;
     const uint64_t id = *drawn >> 11;
     if (id != 0) return id;

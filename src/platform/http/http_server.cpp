@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -166,13 +167,10 @@ Server::Server(Handler handler, ServerLimits limits) : impl_(std::make_unique<Im
 
 Server::~Server() { Stop(); }
 
-std::optional<uint16_t> Server::Start(std::string_view address, uint16_t port) {
+Result<uint16_t> Server::Start(std::string_view address, uint16_t port) {
   beast::error_code error;
   const asio::ip::address bind = asio::ip::make_address(std::string(address), error);
-  if (error) {
-    Log::Error("HTTP server not started: " + std::string(address) + " is not an address");
-    return std::nullopt;
-  }
+  if (error) return Error("HTTP server not started: " + std::string(address) + " is not an address");
   const tcp::endpoint endpoint(bind, port);
   tcp::acceptor& acceptor = impl_->acceptor;
   acceptor.open(endpoint.protocol(), error);
@@ -180,9 +178,9 @@ std::optional<uint16_t> Server::Start(std::string_view address, uint16_t port) {
   if (!error) acceptor.bind(endpoint, error);
   if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
   if (error) {
-    Log::Error("HTTP server not started on " + std::string(address) + ":" + std::to_string(port) + ": " + error.message());
+    const std::string reason = error.message();
     acceptor.close(error);
-    return std::nullopt;
+    return Error("HTTP server not started on " + std::string(address) + ":" + std::to_string(port) + ": " + reason);
   }
   const uint16_t bound = acceptor.local_endpoint().port();
   impl_->Accept();

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string_view>
 
+#include "platform/base/result.h"
 #include "platform/http/http_message.h"
 
 namespace engine::http {
@@ -23,8 +23,8 @@ class Server {
   Server& operator=(const Server&) = delete;
 
   // Listens on `address` (an IPv4 or IPv6 address) and `port` (0: one the system picks) and
-  // starts serving; the port it listens on, or nothing (with an error in the log).
-  std::optional<uint16_t> Start(std::string_view address, uint16_t port);
+  // starts serving; the port it listens on, or why it cannot.
+  Result<uint16_t> Start(std::string_view address, uint16_t port);
   // Closes the listener and every connection and waits for the thread. Idempotent.
   void Stop();
 

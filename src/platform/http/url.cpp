@@ -44,22 +44,23 @@ std::optional<std::string> Decode(std::string_view text) {
 
 std::string Url::ToString() const { return "http://" + host + ":" + std::to_string(port) + basePath; }
 
-std::optional<Url> ParseUrl(std::string_view text) {
+Result<Url> ParseUrl(std::string_view text) {
   constexpr std::string_view kScheme = "http://";
-  if (!text.starts_with(kScheme)) return std::nullopt;
+  const std::string quoted = "\"" + std::string(text) + "\"";
+  if (!text.starts_with(kScheme)) return Error(quoted + " does not start with http://");
   text.remove_prefix(kScheme.size());
   const size_t pathStart = text.find('/');
   const std::string_view authority = text.substr(0, pathStart);
   std::string_view path = pathStart == std::string_view::npos ? std::string_view{} : text.substr(pathStart);
-  if (path.find_first_of("?#") != std::string_view::npos) return std::nullopt;
+  if (path.find_first_of("?#") != std::string_view::npos) return Error(quoted + " has a query or fragment");
   while (path.ends_with('/')) path.remove_suffix(1);
 
   Url url;
   const size_t colon = authority.rfind(':');
   const std::string_view host = authority.substr(0, colon);
-  if (host.empty()) return std::nullopt;
+  if (host.empty()) return Error(quoted + " names no host");
   for (const char c : host) {
-    if (!IsHostCharacter(c)) return std::nullopt;
+    if (!IsHostCharacter(c)) return Error(quoted + " has a host that is not a name or an IPv4 address");
   }
   url.host = std::string(host);
   if (colon != std::string_view::npos) {
@@ -67,7 +68,7 @@ std::optional<Url> ParseUrl(std::string_view text) {
     unsigned value = 0;
     const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
     if (port.empty() || error != std::errc() || end != port.data() + port.size() || value == 0 || value > 65535) {
-      return std::nullopt;
+      return Error(quoted + " has no port from 1 to 65535");
     }
     url.port = static_cast<uint16_t>(value);
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/result.h"
+
 namespace engine::http {
 
 // An http:// address: "http://host[:port][/path]". The path is a prefix for every request
@@ -18,8 +20,8 @@ struct Url {
   std::string ToString() const;
 };
 
-// Nothing for anything else (another scheme, a bad port, user info, a query).
-std::optional<Url> ParseUrl(std::string_view text);
+// Anything else (another scheme, a bad port, user info, a query) is an Error saying why.
+Result<Url> ParseUrl(std::string_view text);
 
 // A request target split into its path and its decoded query values ("+" is a space).
 struct Target {

@@ -3,30 +3,31 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace engine {
 namespace {
 
-bool Fill(void* out, size_t size) {
+Result<void> Fill(void* out, size_t size) {
   auto* bytes = static_cast<unsigned char*>(out);
   size_t filled = 0;
   while (filled < size) {
     const ssize_t got = getrandom(bytes + filled, size - filled, 0);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return Error(std::string("the system's secure random source failed: ") + std::strerror(errno));
     }
     filled += static_cast<size_t>(got);
   }
-  return true;
+  return {};
 }
 
 }  // namespace
 
-std::optional<std::string> SecureRandomHex(size_t bytes) {
+Result<std::string> SecureRandomHex(size_t bytes) {
   std::vector<unsigned char> raw(bytes);
-  if (!Fill(raw.data(), raw.size())) return std::nullopt;
+  if (Result<void> filled = Fill(raw.data(), raw.size()); !filled) return filled.error();
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
   text.reserve(bytes * 2);
@@ -37,9 +38,9 @@ std::optional<std::string> SecureRandomHex(size_t bytes) {
   return text;
 }
 
-std::optional<uint64_t> SecureRandomUint64() {
+Result<uint64_t> SecureRandomUint64() {
   uint64_t value = 0;
-  if (!Fill(&value, sizeof value)) return std::nullopt;
+  if (Result<void> filled = Fill(&value, sizeof value); !filled) return filled.error();
   return value;
 }
 

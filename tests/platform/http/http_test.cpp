@@ -21,19 +21,21 @@ using namespace engine::http;
 using namespace std::chrono_literals;
 
 TEST(Url, ReadsHttpAddressesOnly) {
-  const std::optional<Url> full = ParseUrl("http://lobby.example:8080/api/");
+  const engine::Result<Url> full = ParseUrl("http://lobby.example:8080/api/");
   ASSERT_TRUE(full);
   EXPECT_EQ(full->host, "lobby.example");
   EXPECT_EQ(full->port, 8080);
   EXPECT_EQ(full->basePath, "/api");
-  const std::optional<Url> bare = ParseUrl("http://127.0.0.1");
+  const engine::Result<Url> bare = ParseUrl("http://127.0.0.1");
   ASSERT_TRUE(bare);
   EXPECT_EQ(bare->port, 80);
   EXPECT_EQ(bare->basePath, "");
   EXPECT_EQ(bare->ToString(), "http://127.0.0.1:80");
   for (const char* bad : {"", "https://a", "ftp://a", "http://", "http://:80", "http://a:0", "http://a:65536",
                           "http://a:x", "http://user@a", "http://a/b?c", "http://a b", "127.0.0.1:80"}) {
-    EXPECT_FALSE(ParseUrl(bad)) << bad;
+    const engine::Result<Url> parsed = ParseUrl(bad);
+    ASSERT_FALSE(parsed) << bad;
+    EXPECT_NE(parsed.error().message().find(bad), std::string::npos) << "the reason quotes the address";
   }
 }
 
@@ -67,8 +69,8 @@ class Http : public ::testing::Test {
     return limits;
   }
   void SetUp() override {
-    const std::optional<uint16_t> bound = server.Start("127.0.0.1", 0);
-    ASSERT_TRUE(bound);
+    const engine::Result<uint16_t> bound = server.Start("127.0.0.1", 0);
+    ASSERT_TRUE(bound) << bound.error().message();
     port = *bound;
   }
   ClientAnswer Ask(const std::string& method, const std::string& path, const std::string& body = {},
