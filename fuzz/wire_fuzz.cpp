@@ -47,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (decoded.error().message().empty()) Broken("a bad buffer without a reason");
     return 0;
   }
-  if (!game::ClassFitsType(**decoded)) Broken("a record whose class does not fit its type");
   CheckSentBackTheSame(**decoded);
   return 0;
 }

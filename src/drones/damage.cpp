@@ -19,7 +19,6 @@ constexpr float kLeaderTakes = 1.382f;
 constexpr float kSecondTakes = 1.1f;
 constexpr float kLeaderDeals = 0.8f;
 constexpr float kSecondDeals = 0.95f;
-constexpr float kRespawnSeconds = 3.0f;
 constexpr float kSpectatorSwitchSeconds = 0.25f;
 
 int RankOf(const DroneController& drone) {
@@ -29,47 +28,44 @@ int RankOf(const DroneController& drone) {
   return 2;
 }
 
-const char* WeaponTrigger(Weapon weapon) {
-  switch (weapon) {
-    case Weapon::Rocket: return "Rocket";
-    case Weapon::Homming: return "Homming";
-    case Weapon::Glove: return "BoxGlove";
-    case Weapon::TeslaCoil: return "TeslaCoil";
-    case Weapon::FlySwatter: return "Flyswatter";
-    case Weapon::Ricochet: return "Ricochet";
-    default: return nullptr;
-  }
-}
-
-void Die(DroneController& victim, float damage, DroneController& sender) {
-  victim.scores.Deaths += 1;
-  victim.SetLives(victim.Lives() - 1);
+void CreditKill(DroneController& victim, float damage, DroneController& sender) {
   if (&sender == &victim) {
     victim.scores.SelfKillingDamage += damage;
   } else {
     sender.scores.Kills += 1;
     sender.scores.KillingDamage += damage;
   }
-  engine::Rigidbody* body = victim.rb.get();
+}
+
+void Die(DroneController& victim, float damage, DroneController& sender) {
+  victim.scores.Deaths += 1;
+  victim.SetLives(victim.Lives() - 1);
+  CreditKill(victim, damage, sender);
+  if (GameEngine::Instance && (victim.Lives() > 0 || GameEngine::Gametype != Gametype::Lives)) {
+    GameEngine::Instance->Respawn(DroneController::RespawnSeconds, victim);
+  }
+  victim.weapon = Weapon::None;
+  victim.BouncyBullets = 0;
+  DroneController::FallOutOfTheMatch(victim);
+  if (InGameUIManager* hud = victim.gui.get()) hud->UpdateWeaponSlot();
+  DroneController::ReportDeath(victim);
+}
+
+}  // namespace
+
+void DroneController::FallOutOfTheMatch(DroneController& drone) {
+  engine::Rigidbody* body = drone.rb.get();
   if (body) {
     body->SetVelocity(engine::Vector3::Zero());
     body->SetAngularVelocity(engine::Vector3::Zero());
   }
-  if (GameEngine::Instance && (victim.Lives() > 0 || GameEngine::Gametype != Gametype::Lives)) {
-    GameEngine::Instance->Respawn(kRespawnSeconds, victim);
-  }
-  victim.weapon = Weapon::None;
-  victim.BouncyBullets = 0;
   if (ObjectPool* pool = GameEngine::MatchPool()) {
-    const engine::Vector3 position = body ? body->position() : victim.transform().position();
-    const engine::Quaternion rotation = body ? body->rotation() : victim.transform().rotation();
+    const engine::Vector3 position = body ? body->position() : drone.transform().position();
+    const engine::Quaternion rotation = body ? body->rotation() : drone.transform().rotation();
     pool->Spawn("Death", position, rotation);
   }
-  victim.gameObject().SetActive(false);
-  if (InGameUIManager* hud = victim.gui.get()) hud->UpdateWeaponSlot();
+  drone.gameObject().SetActive(false);
 }
-
-}  // namespace
 
 void DroneController::ApplyDamage(DroneController& drone, float ammount, DroneController& sender, bool vibrate) {
   if (vibrate) drone.Vibrate(1.0f, 1.0f, 0.25f);
@@ -80,6 +76,7 @@ void DroneController::ApplyDamage(DroneController& drone, float ammount, DroneCo
   const int senderRank = RankOf(sender);
   if (senderRank == 0) d *= kLeaderDeals;
   if (senderRank == 1) d *= kSecondDeals;
+  const bool wasAlive = drone.stats.CurrentHP > 0.0f;
   drone.stats.CurrentHP -= d;
   if (CineCamera* spectator = CineCamera::Instance; spectator && spectator->target.get() == &drone) {
     spectator->SwitchIn(kSpectatorSwitchSeconds, sender);
@@ -94,6 +91,12 @@ void DroneController::ApplyDamage(DroneController& drone, float ammount, DroneCo
     drone.scores.DamageReceived += d;
   }
   if (drone.stats.CurrentHP > 0.0f) return;
+  if (!drone.IsFlownHere()) {
+    // The machine that flies it decides whether it dies, and tells everyone; here the hit
+    // counts only for whoever fired it.
+    if (wasAlive) CreditKill(drone, d, sender);
+    return;
+  }
   Die(drone, d, sender);
 }
 

@@ -4,6 +4,7 @@
 
 #include "drones/rotator.h"
 #include "match/game_engine.h"
+#include "match/network_play.h"
 #include "platform/audio/scene/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigidbody.h"
@@ -58,7 +59,10 @@ void DroneController::Start() {
       if (billboard) billboard->target = playerCamera;
     }
   }
-  if (GameEngine::Gamemode == Gamemode::Singleplayer && EngineSound) EngineSound->volume = 0.0f;
+  // A player who hears the engine right behind the camera hears nothing else; split screens
+  // keep theirs, or nobody would hear the other players' drones.
+  const bool ownScreenOnly = GameEngine::Gamemode == Gamemode::Singleplayer || NetworkPlay::IsThisPlayer(ID);
+  if (ownScreenOnly && EngineSound) EngineSound->volume = 0.0f;
   if (HUDRect) {
     // The crosshair plane sits Range world units ahead, however the drone model is scaled.
     engine::Transform& rect = HUDRect->transform();
@@ -75,11 +79,29 @@ engine::Vector3 DroneController::BodyPosition(const DroneController& drone) {
   return body ? body->position() : drone.transform().position();
 }
 
-void DroneController::Update() { StaticUpdate(*this); }
+void DroneController::Update() {
+  if (GameEngine::Gamemode == Gamemode::Network) {
+    NetworkUpdate(*this);
+  } else {
+    StaticUpdate(*this);
+  }
+}
 
 void DroneController::FixedUpdate() { StaticFixedUpdate(*this); }
 
 void DroneController::Vibrate(float, float, float) {}
+
+const char* DroneController::WeaponTrigger(Weapon weapon) {
+  switch (weapon) {
+    case Weapon::Rocket: return "Rocket";
+    case Weapon::Homming: return "Homming";
+    case Weapon::Glove: return "BoxGlove";
+    case Weapon::TeslaCoil: return "TeslaCoil";
+    case Weapon::FlySwatter: return "Flyswatter";
+    case Weapon::Ricochet: return "Ricochet";
+    default: return nullptr;
+  }
+}
 
 void DroneController::SetAnimatorTrigger(const std::string& trigger) {
   if (engine::Animator* animator = anim.get()) animator->SetTrigger(trigger);

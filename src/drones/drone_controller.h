@@ -20,6 +20,7 @@ class Rigidbody;
 namespace game {
 
 class CameraFacingBillboard;
+class DroneSyncMsg;
 class InGameUIManager;
 class Rotator;
 
@@ -33,6 +34,8 @@ class DroneController : public engine::Component {
   static constexpr float TESLACOIL_DAMAGE = 24.0f;
   static constexpr float AimFOV = 16.0f;
   static constexpr float SeekRate = 15.0f;
+  // From death to respawn.
+  static constexpr float RespawnSeconds = 3.0f;
 
   // Drones whose objects are active: every live, flying drone.
   static std::vector<engine::Handle<DroneController>> drones;
@@ -110,6 +113,32 @@ class DroneController : public engine::Component {
   static void ApplyDamage(DroneController& drone, float ammount, DroneController& sender, bool vibrate);
   static void LookForTarget(DroneController& drone);
   static void AICycle(DroneController& drone);
+
+  // Network play (replication.cpp): the per-frame step that replaces StaticUpdate, and the
+  // state records of drones that other machines fly.
+  static void NetworkUpdate(DroneController& drone);
+  static void Sync(const DroneSyncMsg& msg);
+  // The host's final word on a drone at the end of the match, this machine's own included:
+  // every machine's table then shows the host's.
+  static void SyncFinal(const DroneSyncMsg& msg);
+  // On the host: the drones of a player who left the match are flown by the computer pilot
+  // (and reported by the host) until that player comes back.
+  static void HandToComputerPilot(const std::string& id);
+  static void HandBackToPlayer(const std::string& id);
+  // Whether this machine flies the drone and so decides its fate: always in a local match
+  // and after the end; in a network match its own player's drone, and on the host the drones
+  // of the computer pilot.
+  bool IsFlownHere() const;
+  // The state record of a drone flown here that has just died: every other machine shows
+  // the death at once instead of seeing the drone fly on until it comes back.
+  static void ReportDeath(const DroneController& drone);
+
+  // What every machine shows of a death (damage.cpp): the drone stops, leaves its wreck and
+  // is gone until it respawns.
+  static void FallOutOfTheMatch(DroneController& drone);
+
+  // The drone model's animator trigger for a held weapon; nullptr for none.
+  static const char* WeaponTrigger(Weapon weapon);
 
   // Rumble hook; nothing rumbles.
   void Vibrate(float left, float right, float time);

@@ -3,6 +3,8 @@
 
 #include "drones/drone_controller.h"
 #include "match/game_engine.h"
+#include "match/network_play.h"
+#include "net/wire/messages.h"
 #include "platform/audio/scene/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/math/mathf.h"
@@ -46,6 +48,13 @@ engine::Vector3 ScatteredDirection(const Stats& stats) {
   return engine::Vector3(x, y, stats.Range).Normalized();
 }
 
+// Every other machine plays the shot out from the same place and direction.
+void AnnounceShot(const std::string& tag, const engine::GameObject& shot, const DroneController& drone, bool sound) {
+  if (!NetworkPlay::IsMatch()) return;
+  const engine::Transform& placed = shot.transform();
+  NetworkPlay::Announce(SpawnFromPoolMsg::Create(tag, placed.position(), placed.rotation(), drone.ID, sound));
+}
+
 }  // namespace
 
 void DroneController::ShootSecondary(DroneController& drone) {
@@ -68,6 +77,7 @@ void DroneController::ShootSecondary(DroneController& drone) {
   Place(*shot, *muzzle);
   const engine::Vector3 direction = muzzle->transform().TransformDirection(ScatteredDirection(drone.stats));
   shot->transform().SetRotation(engine::Quaternion::LookRotation(direction, engine::Vector3::Up()));
+  AnnounceShot(tag, *shot, drone, true);
 }
 
 void DroneController::ShootPrimary(DroneController& drone) {
@@ -75,9 +85,11 @@ void DroneController::ShootPrimary(DroneController& drone) {
   switch (drone.weapon) {
     case Weapon::FlySwatter:
       UseFlyswatter(drone);
+      NetworkPlay::Announce(EmtpyWithIdMsg::Create(drone.ID, MsgType::Flyswatter));
       break;
     case Weapon::TeslaCoil:
       UseTeslaCoil(drone);
+      NetworkPlay::Announce(EmtpyWithIdMsg::Create(drone.ID, MsgType::TeslaCoil));
       break;
     default: {
       engine::GameObject* projectile = GameEngine::Instance ? GameEngine::Instance->SpawnWeaponObject(drone.weapon) : nullptr;
@@ -85,6 +97,7 @@ void DroneController::ShootPrimary(DroneController& drone) {
         if (auto* link = projectile->GetComponent<WeaponDroneLink>()) link->owner = &drone;
         if (auto* bullet = projectile->GetComponent<Bullet>()) bullet->sender = &drone;
         if (engine::GameObject* muzzle = drone.MainWeaponMuzzle.get()) Place(*projectile, *muzzle);
+        AnnounceShot(GameEngine::Instance->WeaponToString(drone.weapon), *projectile, drone, false);
       }
       drone.weapon = Weapon::None;
       break;

@@ -26,6 +26,7 @@ namespace game {
 class CineCamera;
 class DroneController;
 class InGameUIManager;
+class GamestateMsg;
 class ObjectPool;
 class SpawnDronesMsg;
 
@@ -100,6 +101,9 @@ class GameEngine : public engine::Component {
   // Set-up and the network client's queue.
   void SpawnFromInstructions();
 
+  // The host's game state, applied on a client: the end of the match and the clock.
+  static void SyncGamestate(const GamestateMsg& state);
+
   // Pause menu and leaving.
   void TooglePause();
   void PauseGame();
@@ -146,8 +150,21 @@ class GameEngine : public engine::Component {
  private:
   void ApplySplitScreenLayout();
   void SpawnLocalDrones();
+  void DetachPlayerCameras();
+  // Network play (game_engine_network.cpp).
+  void StartNetworkMatch();
+  void SpawnParticipantDrones();
+  DroneController* SpawnPlayerDrone(Drone model, const engine::Vector3& position, const engine::Quaternion& rotation,
+                                    const std::string& id, const std::string& name);
+  void MakeThisPlayersDrone(DroneController& drone);
+  bool RunNetworkFrame();
+  void SendGamestateWhenDue();
+  void CloseSession();
+  void DisconnectDroneHandOver();
   DroneController* CreateDrone(Drone model, const engine::Vector3& position, const engine::Quaternion& rotation);
   const engine::Template& TemplateFor(Drone model) const;
+  // A heading drawn at random, level: where a drone looks when it is placed.
+  static engine::Quaternion RandomYaw();
   void RunLivesRule();
   void RunClock();
   void SortRegistries();
@@ -156,6 +173,7 @@ class GameEngine : public engine::Component {
   std::string ResultsName(const DroneController& drone, bool& human) const;
 
   int localPlayerSlots_ = 1;
+  bool handsOverDrones_ = false;
   std::vector<ResultRow> results_;
 };
 

@@ -28,6 +28,7 @@ constexpr float kResumeTransition = 0.01f;
 
 void GameEngine::Update() {
   if (MultiInput::IsUp("Pause") && !HasEnded && !OptionsPanelIsOpen()) TooglePause();
+  if (Gamemode == Gamemode::Network && !RunNetworkFrame()) return;
   if (Gametype == Gametype::Lives) {
     RunLivesRule();
   } else {
@@ -173,10 +174,11 @@ void GameEngine::Respawn(float seconds, DroneController& drone) {
   engine::Handle<DroneController> handle(&drone);
   After(seconds, [handle] {
     DroneController* d = handle.get();
-    if (!d) return;
+    // A drone flown elsewhere may be back already, where its own machine respawned it.
+    if (!d || d->gameObject().activeSelf()) return;
     d->gameObject().SetActive(true);
     d->transform().SetPosition(SpawnPoint::RandomPoint());
-    d->transform().SetRotation(engine::Quaternion::Euler(0, engine::Random::Shared().Value() * 360.0f, 0));
+    d->transform().SetRotation(RandomYaw());
     d->stats.CurrentHP = d->stats.MaxHP;
     d->weapon = Weapon::None;
     if (d->Flyswatter) d->Flyswatter->SetActive(false);

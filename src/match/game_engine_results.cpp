@@ -6,6 +6,7 @@
 #include "frontend/saved_data.h"
 #include "input/mobile_controls.h"
 #include "match/game_engine.h"
+#include "match/network_play.h"
 #include "platform/audio/scene/audio_source.h"
 #include "platform/core/content/instantiate.h"
 #include "platform/core/engine.h"
@@ -21,6 +22,10 @@
 namespace game {
 
 std::string GameEngine::ResultsName(const DroneController& drone, bool& human) const {
+  if (Gamemode == Gamemode::Network) {
+    human = NetworkPlay::IsThisPlayer(drone.ID);
+    return drone.PlayerName;
+  }
   human = true;
   const std::string saved = SavedData::PlayerName();
   if (drone.owner != Owner::CPU) {
@@ -60,6 +65,7 @@ void GameEngine::EndGame() {
     }
   }
   engine::EventSystem::Select(engine(), ContinueButton.get());
+  CloseSession();
 }
 
 void GameEngine::FillResultsTable() {

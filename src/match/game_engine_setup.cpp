@@ -36,13 +36,14 @@ Viewports LayoutFor(game::Gamemode mode) {
   }
 }
 
-engine::Quaternion RandomYaw() { return engine::Quaternion::Euler(0, engine::Random::Shared().Value() * 360.0f, 0); }
-
 }  // namespace
+
+engine::Quaternion GameEngine::RandomYaw() { return engine::Quaternion::Euler(0, engine::Random::Shared().Value() * 360.0f, 0); }
 
 void GameEngine::Awake() { Instance = this; }
 
 void GameEngine::OnDestroy() {
+  DisconnectDroneHandOver();
   if (Instance == this) Instance = nullptr;
 }
 
@@ -57,11 +58,19 @@ void GameEngine::Start() {
   Briefcases = collect("ItemBox2");
   GoldenBriefcases = collect("ItemBox3");
   ApplySplitScreenLayout();
-  SpawnLocalDrones();
+  if (Gamemode == Gamemode::Network) {
+    StartNetworkMatch();
+  } else {
+    SpawnLocalDrones();
+    if (WaitForServer) scene().Destroy(*WaitForServer);
+  }
+  DetachPlayerCameras();
+}
+
+void GameEngine::DetachPlayerCameras() {
   for (const auto& camera : {pcamera1, pcamera2, pcamera3, pcamera4}) {
     if (camera) camera->transform().SetParent(nullptr, true);
   }
-  if (WaitForServer) scene().Destroy(*WaitForServer);
 }
 
 void GameEngine::ApplySplitScreenLayout() {

@@ -3,6 +3,7 @@
 #include "drones/drone_controller.h"
 #include "frontend/audio_manager.h"
 #include "match/game_engine.h"
+#include "match/network_play.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigidbody.h"
 
@@ -60,7 +61,7 @@ void Homming::FixedUpdate() {
 bool Homming::ShouldWarn(const DroneController& chased) const {
   if (chased.owner == Owner::CPU) return false;
   // A remote player's own machine warns them; this one stays quiet.
-  if (chased.owner == Owner::Network) return false;
+  if (chased.owner == Owner::Network) return NetworkPlay::IsThisPlayer(chased.ID);
   return true;
 }
 

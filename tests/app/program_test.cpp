@@ -83,6 +83,15 @@ TEST(Program, RefusesBadCommandLinesWithStatusTwo) {
       {"--headless --map Arena --gametype Lives", "--gametype needs time or lives, got \"Lives\""},
       // Slots the command line does not hand out, though the game has owners for them.
       {"--headless --map Arena --owners cpu,mobile1", "--owners: unknown owner \"mobile1\""},
+      {"--host --join 127.0.0.1", "--host and --join do not go together"},
+      {"--join 127.0.0.1 --start-when 3", "--start-when needs --host"},
+      {"--host --start-when 9", "--start-when needs a number of players from 2 to 8"},
+      {"--headless --host", "nobody can press Enter"},
+      {"--join 127.0.0.1 --map Arena", "--map is the host's choice"},
+      {"--host --players 2", "one player on each machine"},
+      {"--host --net-port 0", "--net-port needs a port"},
+      {"--host --pilot robot", "--pilot needs human or cpu"},
+      {"--headless --map Arena --pilot cpu", "--pilot and --drone are for network games"},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(arguments);

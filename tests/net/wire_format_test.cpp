@@ -208,9 +208,6 @@ TEST(WireFormat, RefusesBadBuffers) {
       {"1024 zero bytes", WireBuffer{}},
       {"another library", with([](auto& s) { s.library = "Rotorbrawl, Version=2.0.0.0, Culture=neutral, PublicKeyToken=null"; })},
       {"another class", with([](auto& s) { s.className = "SelectedWeaponMsg"; })},
-      {"class that does not fit its type", with([](auto& s) { s.type = 3; })},
-      {"type that is no MsgType", with([](auto& s) { s.type = 99; })},
-      {"negative type", with([](auto& s) { s.type = -1; })},
       {"drone that is no Drone", with([](auto& s) { s.drone = 3; })},
       {"drone boxed as a Weapon", with([](auto& s) { s.droneEnum = "Weapon"; })},
       {"member missing", with([](auto& s) { s.droneMember = "Drone"; })},
@@ -226,8 +223,6 @@ TEST(WireFormat, RefusesBadBuffers) {
   GamestateMsg infinite;
   infinite.Timer = std::numeric_limits<float>::infinity();
   cases.push_back({"infinite float", EncodeMessage(infinite)->bytes});
-  cases.push_back({"EmtpyWithIdMsg without a type", EncodeMessage(EmtpyWithIdMsg())->bytes});
-  cases.push_back({"EmptyMsg with a type", EncodeMessage(EmptyMsg::Create(MsgType::LoadMap))->bytes});
 
   for (const Case& c : cases) {
     const auto decoded = Decode(c.bytes);
@@ -246,6 +241,33 @@ TEST(WireFormat, RefusesEveryTruncationOfARecord) {
   }
 }
 
+// Whether the type names anything and fits the class is for the receiver to judge, after
+// it has read the record.
+TEST(WireFormat, DecodesAWellFormedRecordWhateverItsType) {
+  struct Case {
+    const char* what;
+    WireBuffer bytes;
+    MsgType type;
+  };
+  const auto selectedDroneOfType = [](int32_t type) {
+    SelectedDroneStream stream;
+    stream.type = type;
+    return stream.Bytes();
+  };
+  const std::vector<Case> cases = {
+      {"class that does not fit its type", selectedDroneOfType(3), MsgType::LogIn},
+      {"type that is no MsgType", selectedDroneOfType(99), static_cast<MsgType>(99)},
+      {"negative type", selectedDroneOfType(-1), static_cast<MsgType>(-1)},
+      {"EmtpyWithIdMsg without a type", EncodeMessage(EmtpyWithIdMsg())->bytes, MsgType::None},
+      {"EmptyMsg with a type", EncodeMessage(EmptyMsg::Create(MsgType::LoadMap))->bytes, MsgType::LoadMap},
+  };
+  for (const Case& c : cases) {
+    const auto decoded = Decode(c.bytes);
+    ASSERT_TRUE(decoded) << c.what << ": " << decoded.error().message();
+    EXPECT_EQ((*decoded)->type, c.type) << c.what;
+  }
+}
+
 std::string DecodeError(const WireBuffer& buffer) {
   const auto decoded = Decode(buffer);
   return decoded ? std::string("(decoded)") : decoded.error().message();
@@ -253,9 +275,6 @@ std::string DecodeError(const WireBuffer& buffer) {
 
 TEST(WireFormat, ErrorsSayWhatIsWrong) {
   SelectedDroneStream other;
-  other.type = 3;
-  EXPECT_EQ(DecodeError(other.Bytes()), "SelectedDroneMsg does not carry messages of type 3");
-  other = {};
   other.drone = 9;
   EXPECT_EQ(DecodeError(other.Bytes()), "SelectedDroneMsg: member 'drone' holds 9, which is no Drone");
   EXPECT_EQ(DecodeError(WireBuffer{}), "malformed stream, byte 0: root id 0");

@@ -4,6 +4,7 @@
 
 #include "projectiles/bullet.h"
 #include "projectiles/homming.h"
+#include "net/brantel_network_manager.h"
 #include "support/drone_range.h"
 
 namespace game {
@@ -52,13 +53,20 @@ TEST_F(HomingRocket, WithNothingInViewItFliesStraightWithoutTurning) {
 struct BeepCase {
   Owner owner;
   bool beeps;
+  // In a network match: the chased drone's player ("me" is this machine's).
+  std::string networkId;
 };
 
 class Beep : public HomingRocket, public ::testing::WithParamInterface<BeepCase> {};
 
 TEST_P(Beep, ABeepWarnsAPlayerSoonerTheCloserTheRocketIs) {
   const BeepCase c = GetParam();
+  if (!c.networkId.empty()) {
+    GameEngine::Gamemode = Gamemode::Network;
+    BrantelNetworkManager::ThisPlayer.ID = "me";
+  }
   DroneController& chased = range.Add({0.0f, 80.0f, 20.0f}, 0.0f, "drones/balanced", c.owner);
+  chased.ID = c.networkId;
   range.Step();
   Homming& rocket = Launch({0.0f, 80.0f, 0.0f}, engine::Quaternion::Identity());
   range.Step();
@@ -77,8 +85,9 @@ TEST_P(Beep, ABeepWarnsAPlayerSoonerTheCloserTheRocketIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Owners, Beep,
-                         ::testing::Values(BeepCase{Owner::Joystick4, true}, BeepCase{Owner::KeyboardAndJoystick, true},
-                                           BeepCase{Owner::CPU, false}));
+                         ::testing::Values(BeepCase{Owner::Joystick4, true, ""}, BeepCase{Owner::KeyboardAndJoystick, true, ""},
+                                           BeepCase{Owner::CPU, false, ""}, BeepCase{Owner::Network, true, "me"},
+                                           BeepCase{Owner::Network, false, "someone"}));
 
 }  // namespace
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "input/multi_input.h"
 #include "match/game_engine.h"
 #include "app/runtime/game_runtime.h"
+#include "net/brantel_network_manager.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/scripted_input.h"
 #include "platform/log/log.h"
@@ -43,6 +44,9 @@ class GameFixture {
     game::GameEngine::Briefcases.clear();
     game::GameEngine::GoldenBriefcases.clear();
     game::GameEngine::spawnQueue.clear();
+    game::BrantelNetworkManager::ComputerFliesThisPlayer = false;
+    game::BrantelNetworkManager::ThisPlayer = game::Player(0);
+    game::BrantelNetworkManager::IsServer = false;
     game::MultiInput::Reset();
     game::InputManager::Reset();
   }

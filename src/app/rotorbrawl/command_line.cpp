@@ -98,7 +98,7 @@ const std::vector<OptionSpec>& Specs() {
        }},
       {"--json", nullptr, "print the results as JSON",
        [](ProgramOptions& o, const std::string&) { return o.json = true, std::string(); }},
-      {"--screenshot", "FILE", "render --frames N frames (default 60) with a fixed frame time, write the last as a PNG, exit",
+      {"--screenshot", "FILE", "render --frames N frames (default 60) with a fixed frame time, write the last as a PNG, exit (in a network game: the last frame, at --frames N or once the results have shown)",
        [](ProgramOptions& o, const std::string& v) {
          if (v.empty()) return std::string("--screenshot needs a file name");
          o.screenshot = v;
@@ -122,6 +122,45 @@ const std::vector<OptionSpec>& Specs() {
        [](ProgramOptions& o, const std::string&) { return o.mobile = true, std::string(); }},
       {"--windowed", nullptr, "open a window, not full screen",
        [](ProgramOptions& o, const std::string&) { return o.fullscreen = false, std::string(); }},
+      {"--host", nullptr, "host a network game: a lobby that others join; the match starts on Enter or with --start-when",
+       [](ProgramOptions& o, const std::string&) { return o.host = true, std::string(); }},
+      {"--join", "ADDRESS", "join the network game hosted at ADDRESS",
+       [](ProgramOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("--join needs the address of the host");
+         return o.join = v, std::string();
+       }},
+      {"--start-when", "N", "with --host: start the match once N players (2 to 8, the host included) are in",
+       [](ProgramOptions& o, const std::string& v) {
+         int players = 0;
+         if (!ParseNumber(v, players, 2, 8)) return "--start-when needs a number of players from 2 to 8, got \"" + v + "\"";
+         o.startWhen = players;
+         return std::string();
+       }},
+      {"--net-port", "PORT", "the port a host listens on and a client dials (default 25240)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (!ParseNumber(v, o.netPort, uint16_t{1}, uint16_t{65535})) return "--net-port needs a port from 1 to 65535, got \"" + v + "\"";
+         return std::string();
+       }},
+      {"--net-bind", "ADDRESS", "the local address this machine's network host uses (default: every address)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("--net-bind needs an address");
+         return o.netBind = v, std::string();
+       }},
+      {"--pilot", "WHO", "who flies this machine's drone in a network match: human (default) or cpu",
+       [](ProgramOptions& o, const std::string& v) {
+         if (v != "human" && v != "cpu") return "--pilot needs human or cpu, got \"" + v + "\"";
+         return o.computerPilot = v == "cpu", std::string();
+       }},
+      {"--drone", "MODEL", "this player's drone in a network match: balanced (default), fast or heavy",
+       [](ProgramOptions& o, const std::string& v) {
+         if (v != "balanced" && v != "fast" && v != "heavy") return "--drone needs balanced, fast or heavy, got \"" + v + "\"";
+         return o.drone = v, std::string();
+       }},
+      {"--name", "NAME", "play under this name (it is saved, as the menu's name field does)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("--name needs a name");
+         return o.name = v, std::string();
+       }},
       {"--config-dir", "DIR", "keep settings in DIR (also: ROTORBRAWL_CONFIG_DIR)",
        [](ProgramOptions& o, const std::string& v) {
          if (v.empty()) return std::string("--config-dir needs a directory");
@@ -137,6 +176,22 @@ const OptionSpec* FindSpec(const std::string& name) {
     if (name == spec.name) return &spec;
   }
   return nullptr;
+}
+
+// What does not go with a network game.
+std::string NetworkProblem(const ProgramOptions& o) {
+  if (o.host && o.join) return "--host and --join do not go together";
+  if (o.startWhen && !o.host) return "--start-when needs --host";
+  if (!o.networkRequested()) {
+    if (o.computerPilot || o.drone) return "--pilot and --drone are for network games (--host or --join)";
+    return {};
+  }
+  if (o.join && o.map) return "--map is the host's choice; leave it out with --join";
+  if (o.join && o.timeLimit) return "--time-limit is the host's choice; leave it out with --join";
+  if (o.headless && o.host && !o.startWhen) return "--headless --host needs --start-when N: nobody can press Enter";
+  if (o.players != 1 || !o.owners.empty()) return "a network game has one player on each machine; leave out --players and --owners";
+  if (o.gametype && *o.gametype != game::Gametype::Time) return "a network match is a timed match";
+  return {};
 }
 
 }  // namespace
@@ -162,8 +217,9 @@ engine::Result<ProgramOptions> ParseCommandLine(const std::vector<std::string>& 
     }
     if (std::string problem = spec->apply(options, value); !problem.empty()) return engine::Error(problem);
   }
-  if (options.headless && !options.frames && !options.matchRequested() && !options.listMaps) {
-    return engine::Error("--headless needs --frames N or a match (--map NAME)");
+  if (std::string problem = NetworkProblem(options); !problem.empty()) return engine::Error(problem);
+  if (options.headless && !options.frames && !options.matchRequested() && !options.networkRequested() && !options.listMaps) {
+    return engine::Error("--headless needs --frames N, a match (--map NAME), --host or --join");
   }
   if (options.headless && options.screenshot) return engine::Error("--screenshot needs a window; leave out --headless");
   if (options.screenshot && options.screenshotFrames() < 1) return engine::Error("--screenshot needs at least one frame");

@@ -31,6 +31,16 @@ struct ProgramOptions {
   bool json = false;
   bool listMaps = false;
 
+  // A network game, reached directly: host one, or join the one at an address.
+  bool host = false;
+  std::optional<std::string> join;
+  std::optional<int> startWhen;  // the host starts once this many players are in
+  uint16_t netPort = 25240;
+  std::optional<std::string> netBind;
+  bool computerPilot = false;  // --pilot cpu
+  std::optional<std::string> drone;
+  std::optional<std::string> name;
+
   // The window.
   std::optional<std::filesystem::path> screenshot;
   std::optional<bool> fullscreen;
@@ -39,7 +49,9 @@ struct ProgramOptions {
   int windowWidth = 1280;
   int windowHeight = 720;
 
-  bool matchRequested() const { return map.has_value(); }
+  bool networkRequested() const { return host || join.has_value(); }
+  // A local match (with --host, --map only chooses the network match's map).
+  bool matchRequested() const { return map.has_value() && !networkRequested(); }
   // Frames a screenshot run renders before it writes the picture.
   int screenshotFrames() const { return frames.value_or(60); }
 };

@@ -10,6 +10,7 @@
 #include "headless_match.h"
 #include "match/game_engine.h"
 #include "match_setup.h"
+#include "network_game.h"
 #include "platform/core/content/asset_library.h"
 #include "platform/core/scene_manager.h"
 #include "platform/random/random.h"
@@ -93,5 +94,6 @@ int main(int argc, char** argv) {
   if (window) window->Attach(*runtime);
   engine::Engine& engine = runtime->engine();
   if (options.listMaps) return ListMaps(engine);
+  if (options.networkRequested()) return app::RunNetworkGame(engine, options, window.get(), std::cout);
   return options.matchRequested() ? StartMatch(engine, options, window.get()) : StartScene(engine, options, window.get());
 }

@@ -4,12 +4,15 @@
 #include "frontend/saved_data.h"
 #include "input/multi_input.h"
 #include "match/game_engine.h"
+#include "net/brantel_network_manager.h"
 #include "platform/audio/scene/audio_system.h"
 #include "platform/core/content/asset_library.h"
 #include "platform/core/preferences_service.h"
 #include "platform/input/input_axes.h"
 #include "platform/input/input_service.h"
 #include "platform/log/log.h"
+#include "platform/net/enet_transport.h"
+#include "platform/net/transport_service.h"
 #include "platform/physics/physics_settings.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/scene/render_service.h"
@@ -56,6 +59,8 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
   engine.AddService(options.window ? std::make_unique<engine::WindowService>(*options.window)
                                    : std::make_unique<engine::WindowService>());
   engine.AddService(engine::AudioSystem::Create(std::move(options.audio)));
+  engine.AddService(std::make_unique<engine::TransportService>(
+      options.transport ? std::move(options.transport) : std::make_unique<engine::net::EnetTransport>()));
   RegisterAllComponents(engine.components());
 
   if (const engine::Result<void> index = engine.assets().LoadIndex(); !index) {
@@ -69,6 +74,8 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
   // The menus read "Pause" too (the options panel closes on it); with the bindings in place
   // from the start they answer before the first match as well.
   GameEngine::ResetInputDefaults();
+  // The session lives for the whole run, above every scene.
+  engine.keptScene().CreateGameObject("NetworkManager").AddComponent<BrantelNetworkManager>();
 }
 
 GameRuntime::~GameRuntime() {

@@ -7,6 +7,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_state.h"
+#include "platform/net/transport.h"
 
 namespace engine {
 class InputService;
@@ -27,6 +28,9 @@ struct RuntimeOptions {
   std::unique_ptr<engine::InputBackend> input;
   std::unique_ptr<engine::AudioDevice> audio;
   engine::Window* window = nullptr;
+  // The network; nothing gives the real one (it opens no socket until a game is hosted or
+  // joined).
+  std::unique_ptr<engine::net::Transport> transport;
 };
 
 // The engine with every service and component type the game needs, its content index read,

@@ -4,6 +4,7 @@
 #include "frontend/register_frontend.h"
 #include "input/register_input.h"
 #include "match/register_match.h"
+#include "net/register_net.h"
 #include "platform/audio/scene/register_audio.h"
 #include "platform/physics/register_physics.h"
 #include "platform/render/scene/register_render.h"
@@ -24,6 +25,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
   RegisterPresentationComponents(registry);
   RegisterFrontendComponents(registry);
   RegisterInputComponents(registry);
+  RegisterNetComponents(registry);
 }
 
 }  // namespace game

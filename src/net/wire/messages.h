@@ -14,6 +14,8 @@
 // with their wire names, for the wire and JSON forms.
 namespace game {
 
+class DroneController;
+
 class EmptyMsg final : public MessageRecord<EmptyMsg> {
  public:
   static constexpr std::string_view kClassName = "EmptyMsg";
@@ -58,6 +60,9 @@ class DroneSyncMsg final : public MessageRecord<DroneSyncMsg> {
 
   DroneSyncMsg() { type = MsgType::DroneSync; }
 
+  // The drone's current state (defined with the drone's replication).
+  static DroneSyncMsg CreateFrom(const DroneController& drone);
+
   template <class Self, class F>
   static void Fields(Self& self, F&& field) {
     field("ID", self.ID);
@@ -98,6 +103,9 @@ class GamestateMsg final : public MessageRecord<GamestateMsg> {
 
   GamestateMsg() { type = MsgType::GamestateSync; }
 
+  // The running match's clock and end flag; 0 and false where no match runs.
+  static GamestateMsg Instance();
+
   template <class Self, class F>
   static void Fields(Self& self, F&& field) {
     field("Timer", self.Timer);
@@ -112,6 +120,9 @@ class LogInMsg final : public MessageRecord<LogInMsg> {
   std::string playerName;
 
   LogInMsg() { type = MsgType::LogIn; }
+
+  // A log-in under the saved player name.
+  static LogInMsg Instance();
 
   template <class Self, class F>
   static void Fields(Self& self, F&& field) {
@@ -236,6 +247,9 @@ class SpawnDronesMsg final : public MessageRecord<SpawnDronesMsg> {
   float rotX = 0, rotY = 0, rotZ = 0, rotW = 0;
 
   SpawnDronesMsg() { type = MsgType::SpawnDrones; }
+
+  // Where the host placed the drone, and whose it is (defined with the match set-up).
+  static SpawnDronesMsg Create(const DroneController& drone);
 
   template <class Self, class F>
   static void Fields(Self& self, F&& field) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <type_traits>
 
 #include "net/wire/wire_classes.h"
 #include "platform/log/log.h"
@@ -165,8 +166,9 @@ class FieldReader final : public FieldVisitor {
       return FailMember(name, "does not hold a " + std::string(enumClass.name) + " value");
     }
     const int32_t number = boxed.value(0).AsInt32();
-    if (number < 0 || number > enumClass.last) {
-      return FailOutOfRange(name, number, enumClass.name);
+    // Any number is a type: one that names nothing is the handler's to call unexpected.
+    if constexpr (!std::is_same_v<Enum, MsgType>) {
+      if (number < 0 || number > enumClass.last) return FailOutOfRange(name, number, enumClass.name);
     }
     value = static_cast<Enum>(number);
   }
@@ -226,10 +228,6 @@ engine::Result<std::unique_ptr<NetMessage>> Decode(std::span<const uint8_t> buff
   msg->VisitFields(fields);
   fields.CheckNoOtherMembers();
   if (!fields.error().empty()) return engine::Error(fields.error());
-  if (!ClassFitsType(*msg)) {
-    return engine::Error(std::string(msg->ClassName()) + " does not carry messages of type " +
-                         std::to_string(static_cast<int32_t>(msg->type)));
-  }
   return msg;
 }
 

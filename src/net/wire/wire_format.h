@@ -36,9 +36,10 @@ std::optional<WireBuffer> Encode(const NetMessage& msg);
 
 // Reads the record at the front of `buffer`. A bad buffer is one that is not a well-formed
 // stream, names a class or library other than ours, has a root that is no message record,
-// lacks a field or carries one of the wrong kind or an unknown one, holds an enumeration
-// number outside its values or a float that is not finite, or whose record class is not the
-// one its `type` calls for. Logs nothing: the receiver decides.
+// lacks a field or carries one of the wrong kind or an unknown one, holds a Drone or Weapon
+// number outside its values or a float that is not finite. Any `type` number decodes: whether
+// it names a type, and whether the record's class carries it, is the receiver's check. Logs
+// nothing: the receiver decides.
 engine::Result<std::unique_ptr<NetMessage>> Decode(std::span<const uint8_t> buffer);
 
 }  // namespace game
