@@ -50,9 +50,7 @@ TEST_F(HeadlessGame, EveryServiceRunsOnItsNullDriver) {
   ASSERT_NE(render, nullptr);
   const auto* renderer = dynamic_cast<const engine::NullRenderer*>(&render->renderer());
   ASSERT_NE(renderer, nullptr);
-  EXPECT_GT(renderer->framesRendered(), 1000) << "every frame is built and handed over";
-  EXPECT_GT(renderer->stats().meshesDrawn, 0);
-  EXPECT_GT(renderer->stats().uiCommands, 0) << "the HUDs are in the frame";
+  EXPECT_EQ(renderer->framesRendered(), 0) << "nobody looks, so no frame is built";
 
   auto* audio = engine().GetService<engine::AudioSystem>();
   ASSERT_NE(audio, nullptr);
@@ -61,6 +59,21 @@ TEST_F(HeadlessGame, EveryServiceRunsOnItsNullDriver) {
   // Shots and explosions come and go; none of them stays behind.
   EXPECT_LT(audio->audio().renderer().activeVoiceCount(), 64);
   EXPECT_EQ(audio->audio().renderer().framesRendered(), 0u) << "nothing is mixed that nobody hears";
+}
+
+// Tests and tools that look at frames without a GPU hand the game a null renderer that keeps them.
+TEST_F(HeadlessGame, ANullRendererThatKeepsFramesSeesTheMatchAndItsHuds) {
+  game::GameEngine::P1Owner = game::Owner::CPU;
+  auto* render = engine().GetService<engine::RenderService>();
+  ASSERT_NE(render, nullptr);
+  engine::NullRenderer renderer;
+  render->SetRenderer(&renderer);
+  ASSERT_TRUE(engine().scenes().LoadSceneNow("Arena"));
+  Seconds(2.0f);
+  EXPECT_GT(renderer.framesRendered(), 100) << "every frame is built and handed over";
+  EXPECT_GT(renderer.stats().meshesDrawn, 0);
+  EXPECT_GT(renderer.stats().uiCommands, 0) << "the HUDs are in the frame";
+  render->SetRenderer(nullptr);
 }
 
 }  // namespace

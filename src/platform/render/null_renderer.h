@@ -6,16 +6,20 @@
 
 namespace engine {
 
-// Draws nothing: keeps the last frame for inspection and counts what a GPU renderer would draw.
-// The counting is done only when asked for, so that headless runs pay for no more than the copy.
+// Draws nothing. One that keeps frames holds the last one for inspection and counts what a GPU
+// renderer would draw (only when asked for); one that does not is handed no frames at all, as
+// in a headless run.
 class NullRenderer final : public Renderer {
  public:
+  explicit NullRenderer(bool keepFrames = true) : keepFrames_(keepFrames) {}
+
   void Render(const RenderFrame& frame) override;
   void Present() override { ++presented_; }
   Image ReadPixels() override { return {}; }
   ImageId CreateImage(const Image& image) override;
   void DestroyImage(ImageId id) override { images_.erase(id); }
   bool NeedsPixels() const override { return false; }
+  bool WantsFrames() const override { return keepFrames_; }
   const RenderStats& stats() const override;
 
   const RenderFrame& lastFrame() const { return last_frame_; }
@@ -28,6 +32,7 @@ class NullRenderer final : public Renderer {
  private:
   RenderStats Count() const;
 
+  bool keepFrames_;
   RenderFrame last_frame_;
   mutable RenderStats stats_;
   mutable bool counted_ = true;

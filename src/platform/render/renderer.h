@@ -33,6 +33,9 @@ class Renderer {
   // False for a renderer that shows nothing: it is handed its pictures undrawn, so nothing
   // is rasterised for it.
   virtual bool NeedsPixels() const { return true; }
+  // False for a renderer whose frames nobody looks at: the scene's frame is then not built
+  // at all, which is most of what a headless run would otherwise spend on rendering.
+  virtual bool WantsFrames() const { return true; }
   virtual void DestroyImage(ImageId id) = 0;
 
   virtual const RenderStats& stats() const = 0;

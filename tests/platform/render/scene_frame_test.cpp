@@ -186,21 +186,21 @@ TEST_F(SceneFrameFixture, ContributorsAddToEachFrameAfterTheCamerasAreIn) {
   EXPECT_EQ(frame.screenCanvases.size(), 2u);
 }
 
-// Headless runs draw into the null renderer; a program's own renderer can come and go.
-TEST_F(SceneFrameFixture, WithoutARendererOfItsOwnTheNullRendererDraws) {
+// Headless runs leave the frame unbuilt; a program's own renderer can come and go.
+TEST_F(SceneFrameFixture, WithoutARendererOfItsOwnNoFrameIsBuilt) {
   auto& ui = engine.AddService(std::make_unique<RecordingContributor>());
   AddCamera("One", {0, 0, 1, 1}, kAllLayers, 0);
   Frame();
   render->SetRenderer(nullptr);
   engine.RunFrame(kFrame);
   EXPECT_EQ(renderer.framesRendered(), 1);
-  EXPECT_EQ(render->frame().cameras.size(), 1u) << "the frame is still built";
+  EXPECT_FALSE(render->renderer().WantsFrames());
   EXPECT_NE(&render->renderer(), &renderer);
   // Each renderer is handed every picture afresh.
   render->SetRenderer(&renderer);
   render->SetRenderer(&renderer);
   Frame();
-  EXPECT_EQ(ui.calls, (std::vector<std::string>{"upload", "add", "forget", "upload", "add", "forget", "upload", "add"}));
+  EXPECT_EQ(ui.calls, (std::vector<std::string>{"upload", "add", "forget", "upload", "add"}));
 }
 
 TEST_F(SceneFrameFixture, ComponentsLeaveTheServiceWhenDestroyed) {

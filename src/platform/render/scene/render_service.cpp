@@ -18,7 +18,7 @@ void AddOnce(std::vector<T*>& list, T& item) {
 
 }  // namespace
 
-RenderService::RenderService() : nullRenderer_(std::make_unique<NullRenderer>()), renderer_(nullRenderer_.get()) {}
+RenderService::RenderService() : nullRenderer_(std::make_unique<NullRenderer>(/*keepFrames=*/false)), renderer_(nullRenderer_.get()) {}
 
 RenderService::~RenderService() = default;
 
@@ -38,6 +38,7 @@ void RenderService::AddEnvironment(SceneEnvironment& environment) { AddOnce(envi
 void RenderService::RemoveEnvironment(SceneEnvironment& environment) { std::erase(environments_, &environment); }
 
 void RenderService::Render(Engine& engine) {
+  if (!renderer_->WantsFrames()) return;
   BuildSceneFrame(*this, frame_, frameCameras_);
   if (FrameContributor* contributor = engine.GetService<FrameContributor>()) {
     if (imagesStale_) contributor->ForgetImages();
