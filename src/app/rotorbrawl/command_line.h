@@ -40,6 +40,10 @@ struct ProgramOptions {
   bool computerPilot = false;  // --pilot cpu
   std::optional<std::string> drone;
   std::optional<std::string> name;
+  // An online game, as the menu's button starts it, through the matchmaking service at
+  // `matchmaker` (saved; else the one saved before).
+  bool online = false;
+  std::optional<std::string> matchmaker;
 
   // The window.
   std::optional<std::filesystem::path> screenshot;
@@ -49,7 +53,7 @@ struct ProgramOptions {
   int windowWidth = 1280;
   int windowHeight = 720;
 
-  bool networkRequested() const { return host || join.has_value(); }
+  bool networkRequested() const { return host || join.has_value() || online; }
   // A local match (with --host, --map only chooses the network match's map).
   bool matchRequested() const { return map.has_value() && !networkRequested(); }
   // Frames a screenshot run renders before it writes the picture.

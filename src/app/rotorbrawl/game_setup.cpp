@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "frame_timing.h"
+#include "frontend/saved_data.h"
 #include "game_window.h"
 #include "platform/audio/sdl_audio_device.h"
 #include "platform/input/input_service.h"
@@ -41,6 +42,7 @@ std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options, 
   if (!silent) runtime.input = CreateDevices();
   runtime.window = window;
   auto created = std::make_unique<game::GameRuntime>(std::move(runtime));
+  if (options.matchmaker) game::SavedData::SetMatchmakerUrl(*options.matchmaker);
   if (!silent) {
     created->input().SetMobilePlatform(options.mobile || engine::SdlInputBackend::IsMobilePlatform());
     created->input().SetSystemLanguage(engine::SdlInputBackend::SystemLanguage());

@@ -25,12 +25,6 @@ using game::BrantelNetworkManager;
 constexpr float kJoinTimeout = 8.0f;
 constexpr int kPadButtonA = 0;
 
-game::Drone DroneFromName(const std::optional<std::string>& name) {
-  if (name == "fast") return game::Drone::Fast;
-  if (name == "heavy") return game::Drone::Heavy;
-  return game::Drone::Balanced;
-}
-
 const char* DroneName(game::Drone drone) {
   switch (drone) {
     case game::Drone::Fast: return "Fast";
@@ -59,6 +53,12 @@ T* Child(engine::GameObject& root, std::string_view path) {
 }
 
 }  // namespace
+
+game::Drone DroneFromName(const std::optional<std::string>& name) {
+  if (name == "fast") return game::Drone::Fast;
+  if (name == "heavy") return game::Drone::Heavy;
+  return game::Drone::Balanced;
+}
 
 bool NetworkLobby::Open(engine::Engine& engine, const ProgramOptions& options, const std::string& sceneName) {
   if (!BrantelNetworkManager::Instance) {
