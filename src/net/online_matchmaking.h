@@ -40,6 +40,8 @@ class OnlineMatchmaking : public engine::Component {
 
   // Goes online: takes over the session's search and starts it (Init).
   void GoOnline();
+  // Makes the session search, rejoin and unlist through the service.
+  void InstallListeners();
   // Stops everything the search has under way; answers still on their way are dropped.
   void Leave();
 
@@ -65,7 +67,6 @@ class OnlineMatchmaking : public engine::Component {
  private:
   enum class Step : uint8_t { List, Create };
   MatchmakingClient& Client();
-  void InstallListeners();
   void RequestList();
   void RequestCreate();
   void RequestJoin(uint64_t networkId);
