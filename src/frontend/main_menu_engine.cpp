@@ -387,10 +387,12 @@ std::string MainMenuEngine::OnlineLobbyStatus() {
   const auto filled = [](const std::string& id, int number) {
     return TranslationManager::Instance ? TranslationManager::Instance->GetString(id, {std::to_string(number)}) : id;
   };
-  if (matchmaking && matchmaking->LookingForService()) {
-    return filled("online_looking_for_service", static_cast<int>(std::ceil(matchmaking->SecondsToRetry())));
+  if (!session || session->hostId == engine::net::kNoHost) {
+    if (matchmaking && matchmaking->LookingForService()) {
+      return filled("online_looking_for_service", static_cast<int>(std::ceil(matchmaking->SecondsToRetry())));
+    }
+    return Translate("online_searching");
   }
-  if (!session || session->hostId == engine::net::kNoHost) return Translate("online_searching");
   if (!BrantelNetworkManager::IsServer && BrantelNetworkManager::ThisPlayer.ID.empty()) return Translate("online_joining");
   const int participants = session->ParticipantCount();
   if (participants != lastParticipants_) {
