@@ -1,5 +1,6 @@
 #include "lobby_relay.h"
 
+#include <sstream>
 #include <string>
 
 #include "net/wire_dictionary.h"
@@ -26,6 +27,12 @@ HostTopology RelayTopology(const RelaySettings& settings) {
 }
 
 std::string MatchText(uint64_t networkId) { return "match " + std::to_string(networkId); }
+
+std::string SecondsText(std::chrono::milliseconds duration) {
+  std::ostringstream text;
+  text << static_cast<double>(duration.count()) / 1000.0 << " s";
+  return text.str();
+}
 
 }  // namespace
 
@@ -94,7 +101,7 @@ void LobbyRelay::Sweep(Clock::time_point now) {
   const auto lastTraffic = [this](uint64_t networkId) { return router_->LastForwarded(networkId); };
   for (const uint64_t networkId : matchmaker_.Sweep(now, lastTraffic)) {
     engine::Log::Info(MatchText(networkId) + " removed: nothing heard from it for " +
-                      std::to_string(matchmaker_.limits().idleTimeout.count() / 1000.0).substr(0, 4) + " s");
+                      SecondsText(matchmaker_.limits().idleTimeout));
     router_->CloseNetwork(networkId);
   }
 }
