@@ -59,8 +59,9 @@ void DroneController::Start() {
       if (billboard) billboard->target = playerCamera;
     }
   }
-  // A player who hears the engine right behind the camera hears nothing else; split screens
-  // keep theirs, or nobody would hear the other players' drones.
+  // The engine right under the listener would drown every other sound, so a screen with one
+  // player mutes that player's own drone; split screens keep theirs, so that the players hear
+  // one another.
   const bool ownScreenOnly = GameEngine::Gamemode == Gamemode::Singleplayer || NetworkPlay::IsThisPlayer(ID);
   if (ownScreenOnly && EngineSound) EngineSound->volume = 0.0f;
   if (HUDRect) {

@@ -60,7 +60,7 @@ struct EnumNameTable<Gamemode> {
 template <>
 struct EnumNameTable<Drone> {
   static constexpr EnumName<Drone> entries[] = {
-      {Drone::Balanced, "Balanced"}, {Drone::Fast, "Fast"}, {Drone::Heavy, "Heavy"}};
+      {Drone::Balanced, "Balanced", "balanced"}, {Drone::Fast, "Fast", "fast"}, {Drone::Heavy, "Heavy", "heavy"}};
 };
 
 template <>

@@ -253,8 +253,4 @@ int BrantelNetworkManager::ParticipantCount() const {
   return count;
 }
 
-void RegisterBrantelNetworkManager(engine::ComponentRegistry& registry) {
-  registry.Register<BrantelNetworkManager>("BrantelNetworkManager");
-}
-
 }  // namespace game

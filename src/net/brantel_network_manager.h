@@ -9,7 +9,6 @@
 #include "net/wire/net_message.h"
 #include "net/wire/player.h"
 #include "platform/core/component.h"
-#include "platform/core/content/component_registry.h"
 #include "platform/net/net_types.h"
 
 namespace engine::net {
@@ -177,7 +176,5 @@ class BrantelNetworkManager : public engine::Component {
 
 // A player ID: the name followed by a whole number drawn uniformly from 0 to 1,000,000.
 std::string MakePlayerId(const std::string& name);
-
-void RegisterBrantelNetworkManager(engine::ComponentRegistry& registry);
 
 }  // namespace game

@@ -6,7 +6,8 @@ class ComponentRegistry;
 
 namespace game {
 
-// Lets scene files name "BrantelNetworkManager", the session manager.
+// Lets scene and template files hold "BrantelNetworkManager", the network session (a later
+// copy in another scene destroys itself; the runtime keeps one from the start).
 void RegisterNetComponents(engine::ComponentRegistry& registry);
 
 }  // namespace game

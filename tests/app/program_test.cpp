@@ -78,11 +78,6 @@ TEST(Program, RefusesBadCommandLinesWithStatusTwo) {
       {"--headless --frames 1 --scene Nowhere", "Scene \"Nowhere\" is not in the scene list"},
       {"--headless --frames 1 --scene ../scenes/main_menu", "is not in the scene list"},
       {"--frames", "--frames needs N"},
-      {"--headless --map Arena --difficulty Imposible",
-       "--difficulty needs none, easy, normal, hard or impossible, got \"Imposible\""},
-      {"--headless --map Arena --gametype Lives", "--gametype needs time or lives, got \"Lives\""},
-      // Slots the command line does not hand out, though the game has owners for them.
-      {"--headless --map Arena --owners cpu,mobile1", "--owners: unknown owner \"mobile1\""},
       {"--host --join 127.0.0.1", "--host and --join do not go together"},
       {"--join 127.0.0.1 --start-when 3", "--start-when needs --host"},
       {"--host --start-when 9", "--start-when needs a number of players from 2 to 8"},
@@ -92,6 +87,11 @@ TEST(Program, RefusesBadCommandLinesWithStatusTwo) {
       {"--host --net-port 0", "--net-port needs a port"},
       {"--host --pilot robot", "--pilot needs human or cpu"},
       {"--headless --map Arena --pilot cpu", "--pilot and --drone are for network games"},
+      {"--headless --map Arena --difficulty Imposible",
+       "--difficulty needs none, easy, normal, hard or impossible, got \"Imposible\""},
+      {"--headless --map Arena --gametype Lives", "--gametype needs time or lives, got \"Lives\""},
+      // Slots the command line does not hand out, though the game has owners for them.
+      {"--headless --map Arena --owners cpu,mobile1", "--owners: unknown owner \"mobile1\""},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(arguments);

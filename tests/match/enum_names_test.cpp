@@ -46,7 +46,8 @@ TEST(EnumNames, OptionsAreReadAndListedAsTheCommandLineSpellsThem) {
   EXPECT_EQ(FromOption<Owner>(""), std::nullopt) << "values without an option are not matched by an empty one";
   EXPECT_EQ(OptionList<AIDifficulty>(), "none, easy, normal, hard or impossible");
   EXPECT_EQ(OptionList<Gametype>(), "time or lives");
-  EXPECT_EQ(OptionList<Drone>(), "");
+  EXPECT_EQ(OptionList<Drone>(), "balanced, fast or heavy");
+  EXPECT_EQ(OptionList<Weapon>(), "");
   EXPECT_EQ(NameOf(static_cast<Weapon>(42)), "");
 }
 

@@ -160,10 +160,11 @@ const std::vector<OptionSpec>& Specs() {
          if (v != "human" && v != "cpu") return "--pilot needs human or cpu, got \"" + v + "\"";
          return o.computerPilot = v == "cpu", std::string();
        }},
-      {"--drone", "MODEL", "this player's drone in a network match: balanced (default), fast or heavy",
+      {"--drone", "MODEL", "this player's drone in a network match: " + game::OptionList<game::Drone>() + " (balanced by default)",
        [](ProgramOptions& o, const std::string& v) {
-         if (v != "balanced" && v != "fast" && v != "heavy") return "--drone needs balanced, fast or heavy, got \"" + v + "\"";
-         return o.drone = v, std::string();
+         o.drone = game::FromOption<game::Drone>(v);
+         if (!o.drone) return "--drone needs " + game::OptionList<game::Drone>() + ", got \"" + v + "\"";
+         return std::string();
        }},
       {"--name", "NAME", "play under this name (it is saved, as the menu's name field does)",
        [](ProgramOptions& o, const std::string& v) {

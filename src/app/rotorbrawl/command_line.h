@@ -38,7 +38,7 @@ struct ProgramOptions {
   uint16_t netPort = 25240;
   std::optional<std::string> netBind;
   bool computerPilot = false;  // --pilot cpu
-  std::optional<std::string> drone;
+  std::optional<game::Drone> drone;
   std::optional<std::string> name;
   // An online game, as the menu's button starts it, through the matchmaking service at
   // `matchmaker` (saved; else the one saved before).

@@ -84,7 +84,7 @@ bool OpenOnline(engine::Engine& engine, const ProgramOptions& options) {
   if (options.name) game::SavedData::SetPlayerName(*options.name);
   // Headless, nobody is at the controls.
   game::BrantelNetworkManager::ComputerFliesThisPlayer = options.computerPilot || options.headless;
-  game::BrantelNetworkManager::ThisPlayer.drone = DroneFromName(options.drone);
+  game::BrantelNetworkManager::ThisPlayer.drone = options.drone.value_or(game::Drone::Balanced);
   // The menu's first frame sets itself up; the button is pressed once it has.
   game::MainMenuEngine* menu = game::MainMenuEngine::Instance;
   menu->AtEndOfFrame([menu] { menu->GoOnline(); });

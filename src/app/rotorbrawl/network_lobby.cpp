@@ -5,6 +5,7 @@
 #include "frontend/map_object.h"
 #include "platform/core/content/data_file.h"
 #include "frontend/saved_data.h"
+#include "match/enum_names.h"
 #include "match/game_engine.h"
 #include "net/brantel_network_manager.h"
 #include "net/network_text.h"
@@ -24,14 +25,6 @@ using game::BrantelNetworkManager;
 
 constexpr float kJoinTimeout = 8.0f;
 constexpr int kPadButtonA = 0;
-
-const char* DroneName(game::Drone drone) {
-  switch (drone) {
-    case game::Drone::Fast: return "Fast";
-    case game::Drone::Heavy: return "Heavy";
-    default: return "Balanced";
-  }
-}
 
 // "address" or "address:port"; the port, when given, is the one every host of this run uses.
 std::string AddressOf(const std::string& join) {
@@ -54,12 +47,6 @@ T* Child(engine::GameObject& root, std::string_view path) {
 
 }  // namespace
 
-game::Drone DroneFromName(const std::optional<std::string>& name) {
-  if (name == "fast") return game::Drone::Fast;
-  if (name == "heavy") return game::Drone::Heavy;
-  return game::Drone::Balanced;
-}
-
 bool NetworkLobby::Open(engine::Engine& engine, const ProgramOptions& options, const std::string& sceneName) {
   if (!BrantelNetworkManager::Instance) {
     engine::Log::Error("This program has no network session");
@@ -70,7 +57,7 @@ bool NetworkLobby::Open(engine::Engine& engine, const ProgramOptions& options, c
   NetworkLobby& lobby = root->AddComponent<NetworkLobby>();
   lobby.options_ = options;
   lobby.sceneName_ = sceneName;
-  lobby.drone_ = DroneFromName(options.drone);
+  lobby.drone_ = options.drone.value_or(game::Drone::Balanced);
   for (const game::MapObject& map : engine::GoodEntriesLogged(game::LoadMapList(engine.assets()))) {
     if (map.SceneName == sceneName) {
       lobby.mapName_ = map.MapName;
@@ -169,7 +156,7 @@ void NetworkLobby::ShowPlayers() {
   if (!list || !session) return;
   std::string text;
   const auto line = [&text](const game::Player& player) {
-    if (!player.ID.empty()) text += player.ID + "  ·  " + DroneName(player.drone) + "\n";
+    if (!player.ID.empty()) text += player.ID + "  ·  " + std::string(game::NameOf(player.drone)) + "\n";
   };
   if (options_.host) {
     for (const game::Player& player : session->serverPlayers) line(player);

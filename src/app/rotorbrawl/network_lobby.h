@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "command_line.h"
@@ -13,9 +12,6 @@ class Text;
 }  // namespace engine
 
 namespace app {
-
-// The drone that --drone names (balanced when left out).
-game::Drone DroneFromName(const std::optional<std::string>& name);
 
 // The direct way into a network game: hosts one or joins one at an address, shows who is in,
 // and on the host starts the match on Enter or once enough players are in. Lives on the
