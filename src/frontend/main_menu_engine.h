@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,8 @@ class MainMenuEngine : public engine::Component {
   // count changes, as the host restarts it then.
   int lastParticipants_ = 0;
   float countdownEstimate_ = 0.0f;
+  // The input frame in which the screen now shown was entered.
+  std::uint64_t screenShownFrame_ = 0;
 };
 
 }  // namespace game

@@ -98,7 +98,7 @@ TEST_F(Online, AFullFirstEntryIsPassedForTheNextWithRoomAndAJoinThatNeverConnect
   matchmaking().GoOnline();
   ASSERT_TRUE(UntilLogged("join from 127.0.0.1: match " + std::to_string(open))) << lobby.log();
   EXPECT_EQ(lobby.log().find("join from 127.0.0.1: match " + std::to_string(full) + ", node 9"), std::string::npos);
-  ASSERT_TRUE(matchmaking().match);
+  ASSERT_TRUE(Until([&] { return matchmaking().match.has_value(); }));
   EXPECT_EQ(matchmaking().match->networkId, open);
   EXPECT_TRUE(session().UsingMatchmaking);
   EXPECT_FALSE(BrantelNetworkManager::IsServer);
