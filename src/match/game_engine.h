@@ -157,6 +157,7 @@ class GameEngine : public engine::Component {
  private:
   void ApplySplitScreenLayout();
   void SpawnLocalDrones();
+  void MarkPlayerSlot(DroneController& drone, int slot) const;
   void DetachPlayerCameras();
   // Network play (game_engine_network.cpp).
   void StartNetworkMatch();
@@ -168,7 +169,6 @@ class GameEngine : public engine::Component {
   void SendGamestateWhenDue();
   void CloseSession();
   void DisconnectDroneHandOver();
-  void MarkPlayerSlot(DroneController& drone, int slot) const;
   DroneController* CreateDrone(Drone model, const engine::Vector3& position, const engine::Quaternion& rotation);
   const engine::Template& TemplateFor(Drone model) const;
   // A heading drawn at random, level: where a drone looks when it is placed.
