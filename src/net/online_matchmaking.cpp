@@ -24,9 +24,12 @@ constexpr float kPi = 3.1415927f;
 // once this many times in a row before the back-off applies to them too.
 constexpr int kImmediateRetries = 2;
 
+// The saved name with the control characters a service refuses left out, and a number.
 std::string NewMatchName() {
+  std::string name = SavedData::PlayerName();
+  std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
   const double number = std::nearbyint(static_cast<double>(engine::Random::Shared().Value()) * 1000000.0);
-  return SavedData::PlayerName() + std::to_string(static_cast<long long>(number));
+  return name + std::to_string(static_cast<long long>(number));
 }
 
 }  // namespace
