@@ -85,6 +85,7 @@ void OnlineMatchmaking::InstallListeners() {
   session->listeners.search = [this] { Init(); };
   session->listeners.rejoinOnlineMatch = [this] { RejoinMatch(); };
   session->listeners.lobbyCountdownStartedMatch = [this] { SetListed(false); };
+  session->listeners.relayLinkLost = [this] { OnRelayLinkLost(); };
 }
 
 void OnlineMatchmaking::Leave() {
@@ -198,6 +199,18 @@ void OnlineMatchmaking::SetListed(bool isListed) {
   Client().SetMatchListed(match->networkId, isListed, match->hostKey, [](const ServiceAnswer& answer) {
     if (!answer.success) engine::Log::Error("Unable to update match listed: " + EscapeForLog(answer.extendedInfo));
   });
+}
+
+// A host in its lobby whose relay link ended can be reached by nobody any more (its match
+// has left the service): it searches again rather than wait alone. Clients hear of it as the
+// loss of their host.
+void OnlineMatchmaking::OnRelayLinkLost() {
+  BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (!session || !BrantelNetworkManager::IsServer || GameEngine::Gamemode == Gamemode::Network) return;
+  if (session->hostId == engine::net::kNoHost || !match) return;
+  engine::Log::Warning("The relay let go of this lobby's match; looking for another");
+  match.reset();
+  session->Restart(FirstRetrySeconds);
 }
 
 void OnlineMatchmaking::RejoinMatch() {

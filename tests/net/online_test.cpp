@@ -157,6 +157,17 @@ TEST_F(Online, OnlyFullMatchesMakeANewMatchOfEightThatThisMachineHostsAndListsUn
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Full/8"}));
 }
 
+TEST_F(Online, AHostInItsLobbyWhoseRelayLetsGoSearchesAgain) {
+  matchmaking().GoOnline();
+  ASSERT_TRUE(Until([&] { return log.Contains("Relay server connected"); })) << lobby.log();
+  ASSERT_TRUE(BrantelNetworkManager::IsServer);
+  const int sent = matchmaking().requestsSent();
+  ASSERT_EQ(lobby.Stop(), 0);  // the service goes, and its relay with it
+  ASSERT_TRUE(Until([&] { return log.Contains("Relay server disconnected"); }));
+  EXPECT_TRUE(Until([&] { return session().hostId == engine::net::kNoHost; }));
+  EXPECT_TRUE(Until([&] { return matchmaking().requestsSent() > sent && matchmaking().LookingForService(); }));
+}
+
 TEST_F(Online, ARefusedJoinSearchesAgainAtOnceInALobbyAndRetriesAfterPiSecondsInAMatch) {
   const std::string refused = "join from 127.0.0.1 refused: no such match (match 4242)";
   matchmaking().InstallListeners();
