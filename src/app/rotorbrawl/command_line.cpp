@@ -11,6 +11,7 @@
 #include "match/enum_names.h"
 #include "remote/phone_input_script.h"
 #include "remote/remote_joystick_server.h"
+#include "platform/http/url.h"
 
 namespace app {
 namespace {
@@ -180,6 +181,14 @@ const std::vector<OptionSpec>& Specs() {
          if (v.empty()) return std::string("--join needs the address of the host");
          return o.join = v, std::string();
        }},
+      {"--online", nullptr, "go online as the menu's Online game button does: the matchmaking service finds a match",
+       [](ProgramOptions& o, const std::string&) { return o.online = true, std::string(); }},
+      {"--matchmaker", "URL", "the matchmaking service of online games (saved; default http://127.0.0.1:25250)",
+       [](ProgramOptions& o, const std::string& v) {
+         const engine::Result<engine::http::Url> url = engine::http::ParseUrl(v);
+         if (!url) return "--matchmaker needs an http:// address: " + url.error().message();
+         return o.matchmaker = v, std::string();
+       }},
       {"--start-when", "N", "with --host: start the match once N players (2 to 8, the host included) are in",
        [](ProgramOptions& o, const std::string& v) {
          int players = 0;
@@ -276,6 +285,8 @@ std::string ControllerProblem(const ProgramOptions& o) {
 // What does not go with a network game.
 std::string NetworkProblem(const ProgramOptions& o) {
   if (o.host && o.join) return "--host and --join do not go together";
+  if (o.online && (o.host || o.join)) return "--online finds its match by itself; leave out --host and --join";
+  if (o.online && o.map) return "an online match's map is drawn by its host; leave out --map";
   if (o.startWhen && !o.host) return "--start-when needs --host";
   if (o.announce && !o.host) return "--announce needs --host";
   if (!o.networkRequested()) {
@@ -317,7 +328,7 @@ engine::Result<ProgramOptions> ParseCommandLine(const std::vector<std::string>& 
   if (std::string problem = NetworkProblem(options); !problem.empty()) return engine::Error(problem);
   const bool endsByItself = options.frames || options.matchRequested() || options.talksToOthers() || options.listMaps;
   if (options.headless && !endsByItself) {
-    return engine::Error("--headless needs --frames N, a match (--map NAME), --host, --join or --one-match");
+    return engine::Error("--headless needs --frames N, a match (--map NAME), --host, --join, --online or --one-match");
   }
   if (options.headless && options.screenshot) return engine::Error("--screenshot needs a window; leave out --headless");
   if (options.screenshot && options.screenshotFrames() < 1) return engine::Error("--screenshot needs at least one frame");

@@ -60,6 +60,11 @@ struct ProgramOptions {
   // The controller app was asked for: --join then picks the game it steers, not one it plays.
   bool controllerApp() const;
 
+  // An online game, as the menu's button starts it, through the matchmaking service at
+  // `matchmaker` (saved; else the one saved before).
+  bool online = false;
+  std::optional<std::string> matchmaker;
+
   // The window.
   std::optional<std::filesystem::path> screenshot;
   std::optional<bool> fullscreen;
@@ -71,7 +76,7 @@ struct ProgramOptions {
   int windowHeight = 720;
   bool windowSizeGiven = false;
 
-  bool networkRequested() const { return host || (join.has_value() && !controllerApp()); }
+  bool networkRequested() const { return host || (join.has_value() && !controllerApp()) || online; }
   // The run talks to other programs (a network game, or phones and the machine they steer),
   // so its frames follow the wall clock.
   bool talksToOthers() const { return networkRequested() || oneMatch || (controllerApp() && join.has_value()); }

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "frame_timing.h"
-#include "game_window.h"
 #include "frontend/mobile_main_menu_engine.h"
 #include "frontend/saved_data.h"
+#include "game_window.h"
 #include "net/brantel_network_discovery.h"
 #include "platform/audio/sdl_audio_device.h"
 #include "platform/core/content/asset_library.h"
@@ -74,6 +74,7 @@ std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options, 
   if (phoneBuild) created->engine().assets().PutSceneFirst(game::kMobileMainMenuScene);
   // The menus show it and announce it (the name phones see in their host list).
   if (options.name) game::SavedData::SetPlayerName(*options.name);
+  if (options.matchmaker) game::SavedData::SetMatchmakerUrl(*options.matchmaker);
   if (!silent) {
     created->input().SetMobilePlatform(phoneBuild);
     created->input().SetSystemLanguage(engine::SdlInputBackend::SystemLanguage());
