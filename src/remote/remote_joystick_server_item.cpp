@@ -31,12 +31,12 @@ void RemoteJoystickServerItem::ConnectToServer() {
     engine::Log::Error("This program has no controller link; the phone cannot join " + engine::EscapeForLog(IP));
     return;
   }
+  RemoteJoystickClient* app = RemoteJoystickClient::Instance;
   // Once a host is picked the list is done: no other host's announcement may start a second join.
-  if (BrantelNetworkDiscovery* discovery = BrantelNetworkDiscovery::Instance; discovery && discovery->running()) {
-    discovery->StopBroadcast();
-  }
+  BrantelNetworkDiscovery* discovery = app && app->Discovery ? app->Discovery.get() : BrantelNetworkDiscovery::Instance;
+  if (discovery && discovery->running()) discovery->StopBroadcast();
   engine::Log::Info("Joining the game of " + engine::EscapeForLog(Name) + " at " + engine::EscapeForLog(IP) + " as a controller");
-  if (RemoteJoystickClient* app = RemoteJoystickClient::Instance) app->ShowJoining(Name);
+  if (app) app->ShowJoining(Name);
   link->SetupHost(false);
   link->Connect(IP);
 }

@@ -17,6 +17,8 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_image.h"
+#include "remote/remote_joystick_client.h"
+#include "remote/remote_joystick_server.h"
 #include "support/game_fixture.h"
 #include "support/log_capture.h"
 #include "support/wire_peer.h"
@@ -164,18 +166,24 @@ TEST_F(MobileMenu, ThePlayButtonPlays) {
   EXPECT_EQ(game.engine().scenes().activeScene()->name(), "Arena");
 }
 
-TEST_F(MobileMenu, OnlineAndTheControllerSayTheyAreNotThereYetAndBackLeaves) {
+TEST_F(MobileMenu, OnlineSaysItIsNotThereYetAndBackLeaves) {
   Tap("Multiplayer");
   ASSERT_TRUE(Shown("Multiplayer Screen"));
   EXPECT_FALSE(Shown("Main Screen"));
   Tap("Online");
   EXPECT_THAT(TextOf(menu().MultiplayerNote), ::testing::HasSubstr("not available"));
-  Tap("Controller");
-  EXPECT_THAT(TextOf(menu().MultiplayerNote), ::testing::HasSubstr("controller"));
   EXPECT_FALSE(menu().IsInLobby);
   EXPECT_EQ(session().hostId, engine::net::kNoHost);
   Tap("Back");
   EXPECT_TRUE(Shown("Main Screen"));
+}
+
+TEST_F(MobileMenu, TheControllerButtonTurnsThePhoneIntoAController) {
+  Tap("Multiplayer");
+  Tap("Controller");
+  EXPECT_EQ(game.engine().scenes().activeScene()->name(), kControllerAppScene);
+  EXPECT_NE(RemoteJoystickClient::Instance, nullptr);
+  EXPECT_EQ(MobileMainMenuEngine::Instance, nullptr);
 }
 
 TEST_F(MobileMenu, AHostAnnouncesItsLobbyAndReturnEndsAllOfIt) {

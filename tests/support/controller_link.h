@@ -9,6 +9,7 @@
 #include "input/input_manager.h"
 #include "net/wire/messages.h"
 #include "platform/net/transport.h"
+#include "platform/ui/animator.h"
 #include "remote/remote_joystick_server.h"
 #include "support/game_fixture.h"
 #include "support/wire_peer.h"

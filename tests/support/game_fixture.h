@@ -13,6 +13,7 @@
 #include "platform/input/scripted_input.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
+#include "remote/remote_joystick_client.h"
 #include "remote/remote_joystick_server.h"
 
 namespace testsupport {
@@ -52,6 +53,9 @@ class GameFixture {
     game::BrantelNetworkManager::IsServer = false;
     // The console menu opens the controller link; tests running side by side each get a port.
     game::RemoteJoystickServer::Port = engine::net::kAnyPort;
+    game::RemoteJoystickClient::JoinFirstHost = false;
+    game::RemoteJoystickClient::JoinAddress.reset();
+    game::RemoteJoystickClient::Script.reset();
     game::MultiInput::Reset();
     game::InputManager::Reset();
   }
