@@ -14,8 +14,10 @@ namespace websocket = boost::beast::websocket;
 // A client that reads nothing we send is not waited for without end.
 constexpr size_t kMaxOutbox = 256;
 
-// Fixed texts and the library's own fixed messages only: nothing a client sent.
-std::string WhyEnded(const beast::error_code& error, size_t maxMessageBytes) {
+// Fixed texts and the library's own fixed messages only: nothing a client sent. A client that
+// sent its close frame may be gone before ours is answered, which the library reports as the
+// failure of that last step.
+std::string WhyEnded(const beast::error_code& error, size_t maxMessageBytes, bool clientClosed) {
   if (error == websocket::error::closed) return "closed by the client";
   if (error == websocket::error::message_too_big || error == websocket::error::buffer_overflow) {
     return "a message over " + std::to_string(maxMessageBytes) + " bytes";
@@ -24,6 +26,7 @@ std::string WhyEnded(const beast::error_code& error, size_t maxMessageBytes) {
   if (error == websocket::condition::protocol_violation) return "a bad frame (" + error.message() + ")";
   if (error == websocket::condition::handshake_failed) return "a bad handshake (" + error.message() + ")";
   if (error == asio::error::operation_aborted) return "closed by the game";
+  if (clientClosed) return "closed by the client";
   return "connection lost (" + error.message() + ")";
 }
 
@@ -76,7 +79,7 @@ void WebSocketSession::Stop() {
 
 void WebSocketSession::OnAccepted(const beast::error_code& error) {
   if (error) {
-    End(WhyEnded(error, hub_->limits().maxMessageBytes));
+    End(WhyEnded(error, hub_->limits().maxMessageBytes, ws_.reason().code != websocket::close_code::none));
     return;
   }
   hub_->Opened(id_);
@@ -89,7 +92,7 @@ void WebSocketSession::Read() {
 
 void WebSocketSession::OnRead(const beast::error_code& error) {
   if (error) {
-    End(WhyEnded(error, hub_->limits().maxMessageBytes));
+    End(WhyEnded(error, hub_->limits().maxMessageBytes, ws_.reason().code != websocket::close_code::none));
     return;
   }
   if (ws_.got_text()) {

@@ -170,6 +170,13 @@ TEST_F(WebSockets, AClientThatAnswersPingsStaysLongerThanTheIdleTimeout) {
   const std::vector<SocketEvent> got = TakeUntil(Is(Kind::Message));
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.back().text, "still here");
+
+  // As a browser leaving the page: its close frame, and the connection gone at once.
+  peer.SendFrame(WebSocketPeer::kClose, std::string("\x03\xe9", 2));
+  peer.Hangup();
+  const std::vector<SocketEvent> closed = TakeUntil(Is(Kind::Closed));
+  ASSERT_FALSE(closed.empty());
+  EXPECT_EQ(closed.back().text, "closed by the client");
 }
 
 TEST_F(WebSockets, ASilentClientIsClosedAndStoppingEndsEveryConnection) {

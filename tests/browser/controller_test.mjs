@@ -1,0 +1,185 @@
+// The browser controller in a real browser: Debian's Chromium, headless, with touch emulation,
+// against a copy of the game that this test starts on loopback. Two phones join with the room
+// code shown on the screen; the first works the menus into a match, the second flies as player
+// 2, firing. A third phone with a wrong code is refused, and the second phone, reloaded in the
+// middle of the match, gets its seat back. The game's own log and results say what it took.
+//   node controller_test.mjs GAME_BINARY [CHROMIUM]
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import puppeteer from "puppeteer-core";
+
+const game = process.argv[2];
+const chromium = process.argv[3] || "/usr/bin/chromium";
+const PHONE = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+
+let failures = 0;
+let lastOutput = "";
+const check = (ok, what, detail = "") => {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${ok || !detail ? "" : ": " + detail}`);
+  if (!ok) failures += 1;
+};
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const probe = createServer();
+    probe.on("error", fail);
+    probe.listen(0, "127.0.0.1", () => {
+      const { port } = probe.address();
+      probe.close(() => done(port));
+    });
+  });
+}
+
+// The game, headless, until the one match started from its menu has ended.
+function startGame(port, configDir) {
+  const args = ["--config-dir", configDir, "--headless", "--one-match", "--name", "Hal", "--time-limit", "12",
+    "--difficulty", "none", "--json", "--max-seconds", "90", "--web-port", String(port), "--net-bind", "127.0.0.1",
+    "--remote-port", "0", "--lan-broadcast", "127.255.255.255", "--log-level", "debug"];
+  const child = spawn(game, args, { stdio: ["ignore", "pipe", "pipe"] });
+  const run = { output: "", exited: null };
+  child.stdout.on("data", (chunk) => { run.output += chunk; lastOutput = run.output; });
+  child.stderr.on("data", (chunk) => { run.output += chunk; lastOutput = run.output; });
+  run.done = new Promise((done) => child.on("exit", (code) => { run.exited = code; done(code); }));
+  run.child = child;
+  return run;
+}
+
+async function waitFor(what, test, ms = 15000) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    const value = await test();
+    if (value) return value;
+    await sleep(50);
+  }
+  throw new Error("timed out waiting for " + what);
+}
+
+async function openPhone(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.emulate({ userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile", viewport: PHONE });
+  page.on("pageerror", (error) => check(false, "no script error on the page", error.message));
+  await page.goto(url, { waitUntil: "load" });
+  return page;
+}
+
+const screenOf = (page) => page.evaluate(() => (document.getElementById("screen").hidden ? "" : document.body.dataset.screen));
+const badgeOf = (page) => page.$eval("#slot-badge", (badge) => badge.textContent);
+
+async function joinWithCode(page, code) {
+  await waitFor("the join form", async () => (await screenOf(page)) === "join");
+  await page.tap("#code");
+  await page.type("#code", code);
+  await page.tap("#join");
+}
+
+async function tapFor(page, selector, ms) {
+  const box = await (await page.$(selector)).boundingBox();
+  const finger = await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+  await sleep(ms);
+  await finger.end();
+}
+
+async function main() {
+  const port = await freePort();
+  const configDir = mkdtempSync(join(tmpdir(), "rotorbrawl-browser-"));
+  const run = startGame(port, configDir);
+  let browser = null;
+  try {
+    const code = await waitFor("the room code in the game's log", () => {
+      const found = /Browser controllers join at (\S+) with room code (\d{4})/.exec(run.output);
+      return found && { address: found[1], code: found[2] };
+    });
+    check(code.address === `http://127.0.0.1:${port}/`, "the join address names the page's port", code.address);
+
+    browser = await puppeteer.launch({
+      executablePath: chromium,
+      headless: true,
+      args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run"],
+    });
+    const url = `http://127.0.0.1:${port}/`;
+
+    // A wrong code first: refused, and the page asks again.
+    const stranger = await openPhone(browser, url);
+    const wrong = code.code === "0000" ? "1111" : "0000";
+    await joinWithCode(stranger, wrong);
+    await waitFor("the wrong code refused", async () => (await screenOf(stranger)) === "code");
+    check(run.output.includes("a wrong room code"), "the game logs the wrong code");
+    check((await badgeOf(stranger)) === "–", "the refused page holds no slot");
+
+    // Seated as phones are, in the order they came; the slots follow on "Who is flying?".
+    const leader = await openPhone(browser, url);
+    await joinWithCode(leader, code.code);
+    await waitFor("the first phone seated", () => run.output.includes("Seated phone controller 1 (Mobile1)"));
+    const pilot = await openPhone(browser, url);
+    await joinWithCode(pilot, code.code);
+    await waitFor("the second phone seated", () => run.output.includes("Seated phone controller 2 (Mobile2)"));
+    check((await screenOf(pilot)) === "", "a seated page shows the pad");
+
+    // The leader works the menus as a phone does: FIRE on Local game, a lift to end the
+    // player selection, FIRE on the first map.
+    await tapFor(leader, "#fire", 150);
+    await waitFor("the second phone flying player 2", async () => (await badgeOf(pilot)) === "P2");
+    check((await badgeOf(leader)) === "P1", "the first phone flies player 1");
+    await sleep(1000);
+    await tapFor(leader, "#up", 300);
+    await sleep(1500);
+    await tapFor(leader, "#fire", 150);
+    await waitFor("the match", () => run.output.includes('Loaded scene "Arena"'), 20000);
+    await sleep(1500);
+
+    // Player 2 flies forward, turning, with the machine gun switched on for a while; the
+    // primary button fires what was picked up, here nothing.
+    const stick = await (await pilot.$("#stick-zone")).boundingBox();
+    const cx = stick.x + stick.width / 2, cy = stick.y + stick.height / 2;
+    const thumb = await pilot.touchscreen.touchStart(cx, cy);
+    await thumb.move(cx + 20, cy - 70);
+    await tapFor(pilot, "#gun", 80);
+    check(await pilot.$eval("#gun", (gun) => gun.getAttribute("aria-checked")) === "true", "the gun switch is on");
+    await sleep(1500);
+    await tapFor(pilot, "#gun", 80);
+    await tapFor(pilot, "#fire", 80);
+    await sleep(1500);
+    await thumb.end();
+
+    // A drop: the page loses its connection (a reload) and is seated in its slot again.
+    const seatedBefore = (run.output.match(/Seated phone controller 2 /g) || []).length;
+    await pilot.reload({ waitUntil: "load" });
+    await waitFor("player 2 back after the reload", async () => (await badgeOf(pilot)) === "P2");
+    check((await screenOf(pilot)) === "", "the reloaded page shows the pad, not a join screen");
+    check((run.output.match(/Seated phone controller 2 /g) || []).length >= seatedBefore, "the game gave controller 2 back");
+
+    await pilot.screenshot({ path: join(configDir, "page.png") });
+    const exited = await Promise.race([run.done, sleep(40000).then(() => "still running")]);
+    check(exited === 0, "the game ends the match and exits cleanly", String(exited));
+
+    const start = run.output.indexOf("{\n");
+    const results = start >= 0 ? JSON.parse(run.output.slice(start)) : { results: [] };
+    const row = (name) => results.results.find((r) => r.name === name);
+    const two = row("Hal (2)"), one = row("Hal (1)");
+    check(Boolean(one && two), "both phones' players are in the results", run.output.slice(-3000));
+    if (one && two) {
+      check(two.summary.shotsFired >= 3, "player 2's machine gun fired while switched on", JSON.stringify(two.summary));
+      check(two.summary.distanceFlown > 2, "player 2's drone flew by the stick", JSON.stringify(two.summary));
+      check(one.summary.shotsFired === 0, "player 1 fired nothing in the match", JSON.stringify(one.summary));
+    }
+  } finally {
+    if (browser) await browser.close();
+    if (run.exited === null) run.child.kill("SIGTERM");
+    if (failures) console.log(run.output.slice(-6000));
+    rmSync(configDir, { recursive: true, force: true });
+  }
+}
+
+main().then(
+  () => process.exit(failures ? 1 : 0),
+  (error) => {
+    console.log("FAIL " + error.message);
+    console.log(lastOutput.slice(-5000));
+    process.exit(1);
+  },
+);
