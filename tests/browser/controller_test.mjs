@@ -3,7 +3,7 @@
 // code shown on the screen; the first works the menus into a match, the second flies as player
 // 2, firing. A third phone with a wrong code is refused, and the second phone, reloaded in the
 // middle of the match, gets its seat back. The game's own log and results say what it took.
-//   node controller_test.mjs GAME_BINARY [CHROMIUM]
+//   node controller_test.mjs GAME_BINARY [CHROMIUM [SCREENSHOT.png]]
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
@@ -13,6 +13,7 @@ import puppeteer from "puppeteer-core";
 
 const game = process.argv[2];
 const chromium = process.argv[3] || "/usr/bin/chromium";
+const screenshot = process.argv[4];
 const PHONE = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
 
 let failures = 0;
@@ -118,7 +119,7 @@ async function main() {
     const pilot = await openPhone(browser, url);
     await joinWithCode(pilot, code.code);
     await waitFor("the second phone seated", () => run.output.includes("Seated phone controller 2 (Mobile2)"));
-    check((await screenOf(pilot)) === "", "a seated page shows the pad");
+    await waitFor("the seated page showing its pad", async () => (await screenOf(pilot)) === "");
 
     // The leader works the menus as a phone does: FIRE on Local game, a lift to end the
     // player selection, FIRE on the first map.
@@ -131,6 +132,30 @@ async function main() {
     await tapFor(leader, "#fire", 150);
     await waitFor("the match", () => run.output.includes('Loaded scene "Arena"'), 20000);
     await sleep(1500);
+
+    // Phone to game during the match, on loopback: half the round trip of a ping outside the
+    // game, plus the time the ping waited in the game for the next frame. Told, not judged.
+    const latency = await stranger.evaluate(() => new Promise((done) => {
+      const socket = new WebSocket(`ws://${location.host}/socket`);
+      const oneWay = [], wire = [];
+      let sent = 0;
+      const next = () => { sent = performance.now(); socket.send(JSON.stringify({ t: "ping", n: oneWay.length + 1 })); };
+      socket.onopen = next;
+      socket.onmessage = (event) => {
+        const pong = JSON.parse(event.data);
+        if (pong.t !== "pong") return;
+        const roundTrip = performance.now() - sent, held = pong.held / 1000;
+        oneWay.push((roundTrip - held) / 2 + held);
+        wire.push((roundTrip - held) / 2);
+        if (oneWay.length < 40) { setTimeout(next, 23); return; }
+        socket.close();
+        oneWay.sort((a, b) => a - b);
+        wire.sort((a, b) => a - b);
+        done({ median: oneWay[20], worst: oneWay[39], wire: wire[20] });
+      };
+    }));
+    console.log(`latency phone to game: median ${latency.median.toFixed(2)} ms, worst of 40 ${latency.worst.toFixed(2)} ms ` +
+                `(of which the wire ${latency.wire.toFixed(2)} ms, the rest waiting for the next frame)`);
 
     // Player 2 flies forward, turning, with the machine gun switched on for a while; the
     // primary button fires what was picked up, here nothing.
@@ -153,7 +178,7 @@ async function main() {
     check((await screenOf(pilot)) === "", "the reloaded page shows the pad, not a join screen");
     check((run.output.match(/Seated phone controller 2 /g) || []).length >= seatedBefore, "the game gave controller 2 back");
 
-    await pilot.screenshot({ path: join(configDir, "page.png") });
+    if (screenshot) await pilot.screenshot({ path: screenshot });
     const exited = await Promise.race([run.done, sleep(40000).then(() => "still running")]);
     check(exited === 0, "the game ends the match and exits cleanly", String(exited));
 
