@@ -13,12 +13,13 @@ bool WebRoom::Open() {
 }
 
 void WebRoom::Close() {
+  if (!code_.empty()) lastCode_ = code_;
   code_.clear();
   ++generation_;
 }
 
 bool WebRoom::DrawCode() {
-  const std::string previous = code_;
+  const std::string previous = code_.empty() ? lastCode_ : code_;
   code_.clear();
   ++generation_;
   // Never the code just left behind, which those who were refused may still type.
@@ -32,6 +33,7 @@ bool WebRoom::DrawCode() {
     std::string digits = std::to_string(*drawn % 10000);
     code_ = std::string(kDigits - digits.size(), '0') + digits;
   }
+  lastCode_ = code_;
   return true;
 }
 

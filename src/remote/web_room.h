@@ -33,6 +33,8 @@ class WebRoom {
   bool DrawCode();
 
   std::string code_;
+  // The code of the last visit, which a new one never repeats.
+  std::string lastCode_;
   uint32_t generation_ = 0;
   std::map<std::string, int> wrongFrom_;
   int wrongForCode_ = 0;

@@ -63,6 +63,32 @@ TEST(WebControllerProtocol, ReadsWhatThePageSendsAndRefusesAnythingElseWhole) {
   }
 }
 
+TEST(WebRoom, EachVisitHasANewCodeAndGuessingIsBounded) {
+  WebRoom room;
+  EXPECT_EQ(room.Try("0000", "127.0.0.2"), WebRoom::Check::Closed);
+  std::string last;
+  for (int visit = 0; visit < 200; ++visit) {
+    ASSERT_TRUE(room.Open());
+    ASSERT_EQ(room.code().size(), 4u);
+    EXPECT_NE(room.code(), last) << "visit " << visit;
+    last = room.code();
+    room.Close();
+  }
+
+  ASSERT_TRUE(room.Open());
+  const std::string wrong = room.code() == "0000" ? "0001" : "0000";
+  for (int i = 0; i < WebRoom::kTriesPerAddress; ++i) EXPECT_EQ(room.Try(wrong, "127.0.0.2"), WebRoom::Check::Wrong);
+  EXPECT_EQ(room.Try(room.code(), "127.0.0.2"), WebRoom::Check::TooManyTries) << "not even the right code now";
+  EXPECT_EQ(room.Try(room.code(), "127.0.0.3"), WebRoom::Check::Admitted);
+
+  // Many guessers together: the code itself is drawn again.
+  const std::string shown = room.code();
+  const uint32_t generation = room.generation();
+  for (int i = 0; i < WebRoom::kWrongCodesPerCode; ++i) room.Try(shown == "9999" ? "9998" : "9999", "10.0.0." + std::to_string(i));
+  EXPECT_NE(room.code(), shown);
+  EXPECT_NE(room.generation(), generation);
+}
+
 // The console menu with its link for browsers, and pages that speak to it.
 class WebControllers : public ::testing::Test {
  protected:
