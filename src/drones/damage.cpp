@@ -9,6 +9,7 @@
 #include "platform/physics/physics_types.h"
 #include "platform/physics/rigidbody.h"
 #include "presentation/cine_camera.h"
+#include "presentation/combat_feedback.h"
 #include "presentation/in_game_ui_manager.h"
 #include "projectiles/object_pool.h"
 
@@ -41,9 +42,10 @@ void Die(DroneController& victim, float damage, DroneController& sender) {
   victim.scores.Deaths += 1;
   victim.SetLives(victim.Lives() - 1);
   CreditKill(victim, damage, sender);
-  if (GameEngine::Instance && (victim.Lives() > 0 || GameEngine::Gametype != Gametype::Lives)) {
-    GameEngine::Instance->Respawn(DroneController::RespawnSeconds, victim);
-  }
+  const bool comesBack = GameEngine::Instance && (victim.Lives() > 0 || GameEngine::Gametype != Gametype::Lives);
+  if (comesBack) GameEngine::Instance->Respawn(DroneController::RespawnSeconds, victim);
+  CombatFeedback::ReportDestroyed(victim, sender,
+                                  comesBack ? std::optional<float>(DroneController::RespawnSeconds) : std::nullopt);
   victim.weapon = Weapon::None;
   victim.BouncyBullets = 0;
   DroneController::FallOutOfTheMatch(victim);
@@ -84,6 +86,7 @@ void DroneController::ApplyDamage(DroneController& drone, float ammount, DroneCo
   if (drone.owner != Owner::CPU) {
     if (InGameUIManager* hud = drone.gui.get()) hud->UpdateHPBar();
   }
+  CombatFeedback::ReportHit(drone, sender);
   if (&sender == &drone) {
     drone.scores.SelfDamage += d;
   } else {

@@ -3,6 +3,7 @@
 #include "platform/audio/scene/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/ui/event_system.h"
 
 namespace game {
 
@@ -41,6 +42,20 @@ void AudioManager::Play(const std::string& name) {
 engine::AudioSource* AudioManager::GetAudioSource(const std::string& name) const {
   const auto found = sources.find(name);
   return found == sources.end() ? nullptr : found->second.get();
+}
+
+void MenuSounds::Start() {
+  auto* events = GetComponent<engine::EventSystem>();
+  if (!events) {
+    engine::Log::Warning("MenuSounds on \"" + gameObject().name() + "\" has no event system to listen to");
+    return;
+  }
+  const engine::Handle<MenuSounds> self(this);
+  const auto play = [self](std::string MenuSounds::*sound) {
+    if (self && AudioManager::Instance) AudioManager::Instance->Play(self.get()->*sound);
+  };
+  events->onMoved.AddListener([play] { play(&MenuSounds::moveSound); });
+  events->onSubmitted.AddListener([play] { play(&MenuSounds::submitSound); });
 }
 
 }  // namespace game

@@ -36,4 +36,16 @@ class AudioManager : public engine::Component {
   void OnDestroy() override;
 };
 
+// The menus' sounds, on the object of a scene's event system: a tick when the selection moves
+// and a confirm when a control is used. They go through the run's sound registry, so the
+// sounds of the first scene serve every later one.
+class MenuSounds : public engine::Component {
+ public:
+  std::string moveSound = "menu_move";
+  std::string submitSound = "menu_click";
+
+ protected:
+  void Start() override;
+};
+
 }  // namespace game

@@ -134,7 +134,8 @@ void MainMenuEngine::CrossFadeBackground() {
 bool MainMenuEngine::HandleBack() {
   const engine::InputService* devices = Devices();
   if (!devices) return false;
-  const bool back = devices->GetKeyUp(engine::KeyCode::Escape) || devices->GetGamepadButtonUp(0, 1);
+  const bool back = devices->GetKeyUpPressedAfter(engine::KeyCode::Escape, screenShownFrame_) ||
+                    devices->GetGamepadButtonUpPressedAfter(0, 1, screenShownFrame_);
   if (!back) return false;
   if (OptionsPanelIsOpen()) return true;
   if (anim) anim->SetTrigger("Return");
@@ -144,7 +145,9 @@ bool MainMenuEngine::HandleBack() {
 
 void MainMenuEngine::RunPlayerSelection() {
   const engine::InputService* devices = Devices();
-  if (devices && (devices->GetKeyUp(engine::KeyCode::Return) || devices->GetGamepadButtonUp(0, 3)) && anim) {
+  if (devices && anim &&
+      (devices->GetKeyUpPressedAfter(engine::KeyCode::Return, screenShownFrame_) ||
+       devices->GetGamepadButtonUpPressedAfter(0, 3, screenShownFrame_))) {
     anim->SetTrigger("LevelSelector");
   }
   JoinDevices();
@@ -184,9 +187,9 @@ void MainMenuEngine::ChooseDrones() {
     Drone& drone = *drones[slot];
     if (owner == Owner::Keyboard) {
       if (!devices) continue;
-      if (devices->GetKeyUp(engine::KeyCode::LeftArrow)) {
+      if (devices->GetKeyUpPressedAfter(engine::KeyCode::LeftArrow, screenShownFrame_)) {
         drone = MoveLeft(drone);
-      } else if (devices->GetKeyUp(engine::KeyCode::RightArrow)) {
+      } else if (devices->GetKeyUpPressedAfter(engine::KeyCode::RightArrow, screenShownFrame_)) {
         drone = MoveRight(drone);
       }
       continue;
@@ -284,6 +287,9 @@ void MainMenuEngine::AnimatorEventSelectFirstMap() { engine::EventSystem::Select
 
 void MainMenuEngine::SetInPlayersSelections(bool shown) {
   IsInPlayersSelections = shown;
+  // Every screen calls this as it is entered; releases of presses made before belong to the
+  // screen that was left.
+  if (const engine::InputService* devices = Devices()) screenShownFrame_ = devices->frame();
   // Pads press button 0 to join here; no control may take that press as a click.
   if (shown) engine::EventSystem::Select(engine(), nullptr);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,8 @@ class MainMenuEngine : public engine::Component {
   void StopAnnouncing();
 
   std::shared_ptr<const engine::AsyncOperation> loading_;
+  // The input frame in which the screen now shown was entered.
+  std::uint64_t screenShownFrame_ = 0;
 };
 
 }  // namespace game

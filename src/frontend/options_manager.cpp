@@ -1,11 +1,14 @@
 #include "frontend/options_manager.h"
 
+#include "frontend/controls_menu.h"
 #include "frontend/post_processing_quality.h"
 #include "frontend/saved_data.h"
+#include "input/control_bindings.h"
 #include "input/input_manager.h"
 #include "input/multi_input.h"
 #include "platform/audio/scene/audio_system.h"
 #include "platform/core/engine.h"
+#include "platform/input/input_service.h"
 #include "platform/render/scene/window_service.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/event_system.h"
@@ -28,7 +31,31 @@ engine::Window* OptionsManager::window() const {
   return service ? &service->window() : nullptr;
 }
 
+// The display as the player left it, unless this run was started with a size or mode of its own.
+void OptionsManager::RestoreDisplay() {
+  engine::Window* screen = window();
+  if (!screen) return;
+  if (const auto level = SavedData::GraphicsQuality()) {
+    screen->SetQualityLevel(engine::QualityLevelFromIndex(*level));
+    PostProcessingQuality::UpdateAll();
+  }
+  if (screen->keepsMode()) return;
+  const std::optional<bool> full = SavedData::Fullscreen();
+  if (const auto mode = SavedData::Resolution()) {
+    screen->SetResolution(*mode, full.value_or(false));
+  } else if (full) {
+    screen->SetFullscreen(*full);
+  }
+}
+
+void OptionsManager::OfferTiltOnlyWithAnAccelerometer() {
+  const auto* devices = engine().GetService<engine::InputService>();
+  if (AccelerometerRow) AccelerometerRow->SetActive(devices && devices->hasAccelerometer());
+}
+
 void OptionsManager::Start() {
+  RestoreDisplay();
+  OfferTiltOnlyWithAnAccelerometer();
   if (resolutions) FillResolutions();
   const float master = SavedData::MasterVolume();
   const float music = SavedData::MusicVolume();
@@ -40,17 +67,36 @@ void OptionsManager::Start() {
   if (MasterVolume) MasterVolume->SetValue(master);
   if (MusicVolume) MusicVolume->SetValue(music);
   if (EffectsVolume) EffectsVolume->SetValue(effects);
+  // The display controls show what is in force without saving it: a setting is kept once the
+  // player has chosen it.
   if (engine::Window* screen = window()) {
-    if (quality) quality->SetValue(static_cast<int>(screen->qualityLevel()));
-    if (fullscreen) fullscreen->SetIsOn(screen->IsFullscreen());
+    if (quality) quality->SetValueWithoutNotify(static_cast<int>(screen->qualityLevel()));
+    if (fullscreen) fullscreen->SetIsOnWithoutNotify(screen->IsFullscreen());
   }
   if (useAccelerometer) useAccelerometer->SetIsOn(SavedData::UseAccelerometer());
+}
+
+void OptionsManager::Update() {
+  // A press that closed an open list (Escape cancels it) is not also the one that closes the
+  // panel. The list may have closed earlier in this very frame, so a press in the frame after
+  // the list was last seen open still belongs to it.
+  const auto* devices = engine().GetService<engine::InputService>();
+  const engine::EventSystem* events = engine::EventSystem::Current(engine());
+  const engine::Selectable* selected = events ? events->currentSelectable() : nullptr;
+  if (devices && selected && selected->HasModalFocus()) modalFrame_ = devices->frame() + 1;
 }
 
 void OptionsManager::LateUpdate() {
   // Late, so that the pause control that closes the panel is not also taken by the pause
   // menu or the main menu in the same frame.
-  if (MultiInput::IsUp("Pause")) Close();
+  if (!MultiInput::IsUp("Pause")) return;
+  const auto* devices = engine().GetService<engine::InputService>();
+  if (devices && !PauseReleasedAfter(*devices, modalFrame_)) return;
+  if (ControlsMenu* controls = Controls.get(); controls && controls->IsOpen()) {
+    controls->OnPauseReleased();
+    return;
+  }
+  Close();
 }
 
 bool OptionsManager::IsOpen() const { return Panel && Panel->activeSelf(); }
@@ -88,16 +134,22 @@ void OptionsManager::SetResolution(int res) {
   if (!screen) return;
   const auto modes = screen->DisplayModes();
   if (res < 0 || res >= static_cast<int>(modes.size())) return;
-  screen->SetResolution(modes[res], screen->IsFullscreen());
+  const bool full = screen->IsFullscreen();
+  if (!screen->SetResolution(modes[static_cast<size_t>(res)], full)) return;
+  SavedData::SetResolution(modes[static_cast<size_t>(res)]);
+  SavedData::SetFullscreen(full);
 }
 
 void OptionsManager::SetQualityLevel(int qualityIndex) {
-  if (engine::Window* screen = window()) screen->SetQualityLevel(engine::QualityLevelFromIndex(qualityIndex));
+  const engine::QualityLevel level = engine::QualityLevelFromIndex(qualityIndex);
+  if (engine::Window* screen = window()) screen->SetQualityLevel(level);
+  SavedData::SetGraphicsQuality(static_cast<int>(level));
   PostProcessingQuality::UpdateAll();
 }
 
 void OptionsManager::SetFullscreen(bool isFullscreen) {
   if (engine::Window* screen = window()) screen->SetFullscreen(isFullscreen);
+  SavedData::SetFullscreen(isFullscreen);
   FillResolutions();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 
@@ -13,6 +15,8 @@ class Window;
 
 namespace game {
 
+class ControlsMenu;
+
 // The options panel, one for the whole run: graphics quality, resolution, full screen, the
 // three volumes and steering by tilt. Volumes and the tilt switch are saved at once.
 class OptionsManager : public engine::Component {
@@ -24,6 +28,10 @@ class OptionsManager : public engine::Component {
   engine::Handle<engine::Dropdown> resolutions;
   engine::Handle<engine::Toggle> fullscreen;
   engine::Handle<engine::Toggle> useAccelerometer;
+  // The tilt switch with its label: shown only on a device that can be tilted.
+  engine::Handle<engine::GameObject> AccelerometerRow;
+  // The screen of every binding, opened from the panel.
+  engine::Handle<ControlsMenu> Controls;
   engine::Handle<engine::Slider> MasterVolume;
   engine::Handle<engine::Slider> MusicVolume;
   engine::Handle<engine::Slider> EffectsVolume;
@@ -45,11 +53,17 @@ class OptionsManager : public engine::Component {
  protected:
   void Awake() override;
   void Start() override;
+  void Update() override;
   void LateUpdate() override;
   void OnDestroy() override;
 
  private:
   engine::Window* window() const;
+  void RestoreDisplay();
+  void OfferTiltOnlyWithAnAccelerometer();
+
+  // The input frame in which a list or key field of the panel last held every key.
+  std::uint64_t modalFrame_ = 0;
   void SetMixer(const char* parameter, float volume) const;
 };
 

@@ -2,6 +2,7 @@
 
 #include "frontend/audio_manager.h"
 #include "frontend/console_map_button.h"
+#include "frontend/controls_menu.h"
 #include "frontend/main_menu_engine.h"
 #include "frontend/map_object.h"
 #include "frontend/mobile_main_menu_engine.h"
@@ -14,6 +15,7 @@
 #include "platform/core/content/component_registry.h"
 #include "platform/render/scene/post_processing_behaviour.h"
 #include "platform/ui/animator.h"
+#include "platform/ui/capture_button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/selectable.h"
@@ -30,6 +32,10 @@ void RegisterAudioManager(engine::ComponentRegistry& registry) {
     f.Add("Name", &AudioManager::Sound::Name).Add("Clip", &AudioManager::Sound::Clip).Add("mixer", &AudioManager::Sound::mixer);
   });
   registry.Register<AudioManager>("AudioManager", [](engine::RecordFields<AudioManager>& f) { f.Add("sounds", &AudioManager::sounds); });
+  registry.RegisterMethod<AudioManager, const std::string&>("AudioManager", "Play", &AudioManager::Play);
+  registry.Register<MenuSounds>("MenuSounds", [](engine::RecordFields<MenuSounds>& f) {
+    f.Add("moveSound", &MenuSounds::moveSound).Add("submitSound", &MenuSounds::submitSound);
+  });
 }
 
 void RegisterTranslationManager(engine::ComponentRegistry& registry) {
@@ -60,6 +66,8 @@ void RegisterOptionsManager(engine::ComponentRegistry& registry) {
         .Add("resolutions", &O::resolutions)
         .Add("fullscreen", &O::fullscreen)
         .Add("useAccelerometer", &O::useAccelerometer)
+        .Add("AccelerometerRow", &O::AccelerometerRow)
+        .Add("Controls", &O::Controls)
         .Add("MasterVolume", &O::MasterVolume)
         .Add("MusicVolume", &O::MusicVolume)
         .Add("EffectsVolume", &O::EffectsVolume)
@@ -74,6 +82,28 @@ void RegisterOptionsManager(engine::ComponentRegistry& registry) {
   registry.RegisterMethod<OptionsManager, float>("OptionsManager", "SetMusicVolume", &OptionsManager::SetMusicVolume);
   registry.RegisterMethod<OptionsManager, float>("OptionsManager", "SetEffectsVolume", &OptionsManager::SetEffectsVolume);
   registry.RegisterMethod<OptionsManager, bool>("OptionsManager", "SetUseAccelerometer", &OptionsManager::SetUseAccelerometer);
+}
+
+void RegisterControlsMenu(engine::ComponentRegistry& registry) {
+  registry.Register<ControlsRow>("ControlsRow", [](engine::RecordFields<ControlsRow>& f) {
+    f.Add("Name", &ControlsRow::Name)
+        .Add("Key", &ControlsRow::Key)
+        .Add("KeyLabel", &ControlsRow::KeyLabel)
+        .Add("Pad", &ControlsRow::Pad)
+        .Add("PadLabel", &ControlsRow::PadLabel);
+  });
+  registry.Register<ControlsMenu>("ControlsMenu", [](engine::RecordFields<ControlsMenu>& f) {
+    f.Add("Panel", &ControlsMenu::Panel)
+        .Add("Rows", &ControlsMenu::Rows)
+        .Add("RowTemplate", &ControlsMenu::RowTemplate)
+        .Add("Prompt", &ControlsMenu::Prompt)
+        .Add("ResetButton", &ControlsMenu::ResetButton)
+        .Add("BackButton", &ControlsMenu::BackButton)
+        .Add("Caller", &ControlsMenu::Caller);
+  });
+  registry.RegisterMethod<ControlsMenu>("ControlsMenu", "Open", &ControlsMenu::Open);
+  registry.RegisterMethod<ControlsMenu>("ControlsMenu", "Close", &ControlsMenu::Close);
+  registry.RegisterMethod<ControlsMenu>("ControlsMenu", "ResetToDefaults", &ControlsMenu::ResetToDefaults);
 }
 
 void RegisterPostProcessingQuality(engine::ComponentRegistry& registry) {
@@ -206,6 +236,7 @@ void RegisterFrontendComponents(engine::ComponentRegistry& registry) {
   RegisterTranslationManager(registry);
   RegisterTranslatable(registry);
   RegisterOptionsManager(registry);
+  RegisterControlsMenu(registry);
   RegisterPostProcessingQuality(registry);
   RegisterMapObject(registry);
   RegisterMainMenu(registry);

@@ -1,5 +1,7 @@
 #include "frontend/saved_data.h"
 
+#include <limits>
+
 #include "platform/storage/preference_store.h"
 
 namespace game {
@@ -13,6 +15,19 @@ constexpr const char* kEffectsVolume = "EffectsVolume";
 constexpr const char* kMusicVolume = "MusicVolume";
 constexpr const char* kUseAccelerometer = "UseAccelerometer";
 constexpr const char* kPlayerName = "PlayerName";
+constexpr const char* kGraphicsQuality = "GraphicsQuality";
+constexpr const char* kScreenWidth = "ScreenWidth";
+constexpr const char* kScreenHeight = "ScreenHeight";
+constexpr const char* kScreenRefreshRate = "ScreenRefreshRate";
+constexpr const char* kFullscreen = "Fullscreen";
+
+// Nothing when the key is absent or holds something other than a whole number.
+std::optional<int> StoredInt(const engine::PreferenceStore* store, const char* key) {
+  constexpr int kAbsent = std::numeric_limits<int>::min();
+  const int value = store ? store->GetInt(key, kAbsent) : kAbsent;
+  if (value == kAbsent) return std::nullopt;
+  return value;
+}
 
 }  // namespace
 
@@ -31,6 +46,33 @@ void SavedData::SetMusicVolume(float value) {
 bool SavedData::UseAccelerometer() { return store_ && store_->GetInt(kUseAccelerometer, 0) == 1; }
 void SavedData::SetUseAccelerometer(bool value) {
   if (store_) store_->SetInt(kUseAccelerometer, value ? 1 : 0);
+}
+
+std::optional<int> SavedData::GraphicsQuality() { return StoredInt(store_, kGraphicsQuality); }
+void SavedData::SetGraphicsQuality(int level) {
+  if (store_) store_->SetInt(kGraphicsQuality, level);
+}
+
+std::optional<engine::DisplayMode> SavedData::Resolution() {
+  const auto width = StoredInt(store_, kScreenWidth);
+  const auto height = StoredInt(store_, kScreenHeight);
+  if (!width || !height || *width <= 0 || *height <= 0) return std::nullopt;
+  return engine::DisplayMode{*width, *height, StoredInt(store_, kScreenRefreshRate).value_or(0)};
+}
+void SavedData::SetResolution(const engine::DisplayMode& mode) {
+  if (!store_) return;
+  store_->SetInt(kScreenWidth, mode.width);
+  store_->SetInt(kScreenHeight, mode.height);
+  store_->SetInt(kScreenRefreshRate, mode.refreshRate);
+}
+
+std::optional<bool> SavedData::Fullscreen() {
+  const auto stored = StoredInt(store_, kFullscreen);
+  if (!stored) return std::nullopt;
+  return *stored == 1;
+}
+void SavedData::SetFullscreen(bool value) {
+  if (store_) store_->SetInt(kFullscreen, value ? 1 : 0);
 }
 
 std::string SavedData::PlayerName() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/render/window.h"
 
 namespace engine {
 class PreferenceStore;
@@ -26,6 +29,13 @@ class SavedData {
   static void SetMusicVolume(float value);
   static bool UseAccelerometer();
   static void SetUseAccelerometer(bool value);
+  // The display as the player set it in the options; nothing until they have.
+  static std::optional<int> GraphicsQuality();
+  static void SetGraphicsQuality(int level);
+  static std::optional<engine::DisplayMode> Resolution();
+  static void SetResolution(const engine::DisplayMode& mode);
+  static std::optional<bool> Fullscreen();
+  static void SetFullscreen(bool value);
   // Cut to kMaxPlayerNameLength characters when read.
   static std::string PlayerName();
   static void SetPlayerName(const std::string& value);

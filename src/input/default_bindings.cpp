@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "input/control_bindings.h"
 #include "input/multi_input.h"
 
 namespace game {
@@ -58,13 +59,33 @@ void BindKeyboardControls() {
   MultiInput::Bind("LiftDownk", KeyCode::S);
 }
 
-}  // namespace
-
-void InstallDefaultBindings(engine::PreferenceStore& store) {
+void BindDefaults() {
   BindSharedControls();
   for (int pad = 1; pad <= 4; ++pad) BindPadControls(pad);
   BindKeyboardControls();
-  MultiInput::Save(kInputBindingsId, store);
 }
+
+void FollowMovementKeys() {
+  if (engine::InputService* devices = MultiInput::devices()) ControlBindings::ApplyMovementKeys(*devices);
+}
+
+}  // namespace
+
+void InstallDefaultBindings(engine::PreferenceStore& store) {
+  BindDefaults();
+  MultiInput::Save(kInputBindingsId, store);
+  FollowMovementKeys();
+}
+
+void InstallPlayerBindings(engine::PreferenceStore& store) {
+  BindDefaults();
+  const MultiInput::SourceMap defaults = MultiInput::inputSources();
+  const MultiInput::FakeAxisMap defaultAxes = MultiInput::fakeAxis();
+  if (MultiInput::Load(kInputBindingsId, store)) MultiInput::AddMissing(defaults, defaultAxes);
+  SavePlayerBindings(store);
+  FollowMovementKeys();
+}
+
+void SavePlayerBindings(engine::PreferenceStore& store) { MultiInput::Save(kInputBindingsId, store); }
 
 }  // namespace game

@@ -147,4 +147,9 @@ void MultiInput::Reset() {
   fakeAxis_.clear();
 }
 
+void MultiInput::AddMissing(const SourceMap& sources, const FakeAxisMap& axes) {
+  for (const auto& [name, list] : sources) inputSources_.try_emplace(name, list);
+  for (const auto& [name, axis] : axes) fakeAxis_.try_emplace(name, axis);
+}
+
 }  // namespace game

@@ -48,8 +48,8 @@ class MultiInput {
   using FakeAxisMap = std::map<std::string, FakeAxis, std::less<>>;
 
   // The devices of the running engine, or nullptr when it goes away.
-  static void SetDevices(const engine::InputService* devices) { devices_ = devices; }
-  static const engine::InputService* devices() { return devices_; }
+  static void SetDevices(engine::InputService* devices) { devices_ = devices; }
+  static engine::InputService* devices() { return devices_; }
 
   // Binding again with the same kind replaces that kind's control; a new kind is appended.
   static void Bind(std::string_view name, engine::KeyCode keyCode);
@@ -76,6 +76,10 @@ class MultiInput {
   static const SourceMap& inputSources() { return inputSources_; }
   static const FakeAxisMap& fakeAxis() { return fakeAxis_; }
 
+  // Gives names the registry lacks the controls they have in `sources` and `axes` (bindings
+  // saved before those names existed).
+  static void AddMissing(const SourceMap& sources, const FakeAxisMap& axes);
+
   // Forgets every binding and fake axis, as at program start. The devices stay set.
   static void Reset();
 
@@ -89,7 +93,7 @@ class MultiInput {
   static float ValueOf(std::string_view name, std::vector<std::string_view>& evaluating);
   static float FakeAxisValue(const FakeAxis& axis, std::vector<std::string_view>& evaluating);
 
-  static inline const engine::InputService* devices_ = nullptr;
+  static inline engine::InputService* devices_ = nullptr;
   static inline SourceMap inputSources_;
   static inline FakeAxisMap fakeAxis_;
 };

@@ -83,6 +83,9 @@ class GameEngine : public engine::Component {
   engine::Color otherPlaceColor{1.0f, 1.0f, 1.0f, 1.0f};
   engine::Color CPUColor{1.0f, 0.0f, 0.0f, 1.0f};
   engine::Color HumanColor{0.0f, 1.0f, 1.0f, 1.0f};
+  // The colour of each local player's slot, on their drone's band and on their HUD; a slot
+  // without one leaves both as they are.
+  std::vector<engine::Color> PlayerColors;
   engine::Handle<CineCamera> cineCamera;
   engine::Handle<engine::Selectable> FirstSelected;
   engine::Handle<engine::Selectable> OptionsButton;
@@ -92,6 +95,10 @@ class GameEngine : public engine::Component {
   bool HasEnded = false;
   float Timer = 180.0f;
   float TimeToNextGamestateSync = 0.0f;
+
+  // The name a drone goes by in the results and the fight's messages; `human` tells whether
+  // someone at this screen flies it.
+  std::string ResultsName(const DroneController& drone, bool& human) const;
 
   // Weapon mappings.
   std::string WeaponToString(Weapon weapon) const;
@@ -161,6 +168,7 @@ class GameEngine : public engine::Component {
   void SendGamestateWhenDue();
   void CloseSession();
   void DisconnectDroneHandOver();
+  void MarkPlayerSlot(DroneController& drone, int slot) const;
   DroneController* CreateDrone(Drone model, const engine::Vector3& position, const engine::Quaternion& rotation);
   const engine::Template& TemplateFor(Drone model) const;
   // A heading drawn at random, level: where a drone looks when it is placed.
@@ -170,7 +178,6 @@ class GameEngine : public engine::Component {
   void SortRegistries();
   void PlaceListener();
   void FillResultsTable();
-  std::string ResultsName(const DroneController& drone, bool& human) const;
 
   int localPlayerSlots_ = 1;
   bool handsOverDrones_ = false;

@@ -13,6 +13,7 @@
 #include "platform/ui/text.h"
 #include "presentation/camera_rig.h"
 #include "presentation/in_game_ui_manager.h"
+#include "presentation/player_marking.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/animator.h"
 
@@ -129,12 +130,20 @@ void GameEngine::SpawnLocalDrones() {
     const int hudLayer = engine().assets().LayerFromName(layerName);
     if (drone->HUD && hudLayer >= 0) drone->HUD->SetLayer(hudLayer);
     if (InGameUIManager* hud = drone->gui.get()) hud->player = drone;
+    if (local) MarkPlayerSlot(*drone, slot);
     drone->playerCamera = local ? cameras[slot] : engine::Handle<engine::Camera>();
     if (engine::Camera* camera = drone->playerCamera.get()) {
       if (auto* rig = camera->GetComponent<CameraRig>()) rig->target = drone;
     }
     if (slot == 0 && MobileControls::Instance) MobileControls::Instance->player = drone;
   }
+}
+
+void GameEngine::MarkPlayerSlot(DroneController& drone, int slot) const {
+  if (slot < 0 || slot >= static_cast<int>(PlayerColors.size())) return;
+  const engine::Color& color = PlayerColors[static_cast<size_t>(slot)];
+  if (auto* marking = drone.GetComponent<PlayerMarking>()) marking->Show(color);
+  if (InGameUIManager* hud = drone.gui.get()) hud->SetPlayerColor(color);
 }
 
 }  // namespace game

@@ -80,11 +80,11 @@ void GameEngine::ResetMatchSettings() {
 
 void GameEngine::ResetInputDefaults() {
   if (engine::PreferenceStore* store = SavedData::store()) {
-    InstallDefaultBindings(*store);
+    InstallPlayerBindings(*store);
   } else {
     // Without settings to write to, the bindings still go in; they are just not kept.
     engine::PreferenceStore memory;
-    InstallDefaultBindings(memory);
+    InstallPlayerBindings(memory);
   }
 }
 

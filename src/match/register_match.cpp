@@ -77,6 +77,7 @@ void RegisterGameEngine(engine::ComponentRegistry& registry) {
         .Add("otherPlaceColor", &G::otherPlaceColor)
         .Add("CPUColor", &G::CPUColor)
         .Add("HumanColor", &G::HumanColor)
+        .Add("PlayerColors", &G::PlayerColors)
         .Add("cineCamera", &G::cineCamera)
         .Add("FirstSelected", &G::FirstSelected)
         .Add("OptionsButton", &G::OptionsButton)

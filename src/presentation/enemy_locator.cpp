@@ -6,6 +6,7 @@
 #include "platform/render/scene/camera.h"
 #include "platform/ui/ui_image.h"
 #include "presentation/camera_facing_billboard.h"
+#include "presentation/player_marking.h"
 
 namespace game {
 
@@ -17,7 +18,11 @@ bool EnemyLocator::OnOwnCamera() const {
 
 void EnemyLocator::Start() {
   const DroneController* owner = drone.get();
-  if (owner && owner->owner != Owner::CPU && Locator) Locator->color = {1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
+  // A player's drone shows the colour of their slot, so that the others know whom they see.
+  if (owner && owner->owner != Owner::CPU && Locator) {
+    const auto* marking = owner->GetComponent<PlayerMarking>();
+    Locator->color = marking && marking->shown() ? marking->color() : engine::Color{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
+  }
   bill = GetComponent<CameraFacingBillboard>();
   if (CameraFacingBillboard* billboard = bill.get(); billboard && GameEngine::Instance && CameraIndex >= 0 && CameraIndex < 4) {
     const GameEngine& match = *GameEngine::Instance;

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/math/mathf.h"
 #include "platform/ui/canvas_scaler.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/text.h"
 
@@ -47,7 +48,24 @@ void InGameUIManager::ShootPrimary() {
   if (DroneController* drone = player.get()) DroneController::ShootPrimary(*drone);
 }
 
+void InGameUIManager::SetPlayerColor(const engine::Color& color) {
+  for (const auto& part : PlayerColorParts) {
+    if (engine::Graphic* graphic = part.get()) graphic->color = engine::Color{color.r, color.g, color.b, graphic->color.a};
+  }
+}
+
+void InGameUIManager::ShowClock() {
+  const GameEngine* match = GameEngine::Instance;
+  const engine::Text* matchClock = match ? match->Clock.get() : nullptr;
+  engine::Text* clock = Clock.get();
+  if (!clock || !matchClock) return;
+  clock->text = matchClock->text;
+  clock->color = matchClock->color;
+  if (ClockFrame) ClockFrame->SetActive(!matchClock->text.empty());
+}
+
 void InGameUIManager::LateUpdate() {
+  ShowClock();
   const DroneController* drone = player.get();
   if (!drone) return;
   ShowAmmunition(*drone);

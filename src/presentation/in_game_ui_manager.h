@@ -3,9 +3,13 @@
 #include "platform/core/component.h"
 #include "platform/core/content/component_registry.h"
 #include "platform/core/handle.h"
+#include "platform/math/color.h"
+
+#include <vector>
 
 namespace engine {
 class CanvasScaler;
+class Graphic;
 class UiImage;
 class Text;
 }  // namespace engine
@@ -28,6 +32,14 @@ class InGameUIManager : public engine::Component {
   engine::Handle<engine::Text> Ammo;
   engine::Handle<engine::CanvasScaler> scaler;
   float LerpedScore = 0.0f;
+  // The match clock, shown in every player's own view so that split screens never cover it;
+  // its frame goes when the clock shows nothing (a lives match).
+  engine::Handle<engine::Text> Clock;
+  engine::Handle<engine::GameObject> ClockFrame;
+  // Parts in the colour of the player's slot, the colour their drone's band glows in.
+  std::vector<engine::Handle<engine::Graphic>> PlayerColorParts;
+
+  void SetPlayerColor(const engine::Color& color);
 
   void UpdateWeaponSlot();
   void UpdateHPBar();
@@ -43,6 +55,7 @@ class InGameUIManager : public engine::Component {
   void TrailDamage();
   void ShowPlace(const DroneController& drone);
   void ShowCounter(const DroneController& drone);
+  void ShowClock();
 };
 
 }  // namespace game

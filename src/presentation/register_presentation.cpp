@@ -4,11 +4,14 @@
 #include "platform/core/content/component_registry.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/scene/camera.h"
+#include "platform/render/scene/mesh_renderer.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_image.h"
 #include "presentation/camera_facing_billboard.h"
 #include "presentation/camera_rig.h"
+#include "presentation/combat_feedback.h"
+#include "presentation/player_marking.h"
 #include "presentation/cine_camera.h"
 #include "presentation/enemy_locator.h"
 #include "presentation/in_game_ui_manager.h"
@@ -37,8 +40,23 @@ void RegisterPresentationComponents(engine::ComponentRegistry& registry) {
         .Add("Score", &U::Score)
         .Add("BulletImage", &U::BulletImage)
         .Add("Ammo", &U::Ammo)
-        .Add("scaler", &U::scaler);
+        .Add("scaler", &U::scaler)
+        .Add("Clock", &U::Clock)
+        .Add("ClockFrame", &U::ClockFrame)
+        .Add("PlayerColorParts", &U::PlayerColorParts);
   });
+  registry.Register<CombatFeedback>("CombatFeedback", [](engine::RecordFields<CombatFeedback>& f) {
+    f.Add("HitFlash", &CombatFeedback::HitFlash)
+        .Add("HitDirection", &CombatFeedback::HitDirection)
+        .Add("DirectionPictures", &CombatFeedback::DirectionPictures)
+        .Add("DestroyedBy", &CombatFeedback::DestroyedBy)
+        .Add("Countdown", &CombatFeedback::Countdown)
+        .Add("KillLine", &CombatFeedback::KillLine);
+  });
+  registry.Register<CrosshairHitMarker>("CrosshairHitMarker", [](engine::RecordFields<CrosshairHitMarker>& f) {
+    f.Add("Marker", &CrosshairHitMarker::Marker);
+  });
+  registry.Register<PlayerMarking>("PlayerMarking", [](engine::RecordFields<PlayerMarking>& f) { f.Add("Marks", &PlayerMarking::Marks); });
   registry.RegisterMethod<InGameUIManager>("InGameUIManager", "ShootPrimary", &InGameUIManager::ShootPrimary);
   registry.Register<EnemyLocator>("EnemyLocator", [](engine::RecordFields<EnemyLocator>& f) {
     f.Add("CameraIndex", &EnemyLocator::CameraIndex).Add("drone", &EnemyLocator::drone).Add("Locator", &EnemyLocator::Locator);

@@ -133,8 +133,8 @@ TEST_F(ScreenshotTest, OnePlayerMatchShowsTheHudOverTheWholeScreen) {
   EXPECT_GT(bar.mean[1], bar.mean[0] + 40.0);
   // The place number in the top-left corner stands out from the scene behind it.
   EXPECT_GT(Measure(image, {20, 14, 60, 60}).deviation, 30.0);
-  // The clock at the bottom, in the middle, in one-camera modes.
-  EXPECT_GT(Measure(image, {580, 650, 120, 50}).deviation, 30.0);
+  // The clock at the top, in the middle, white on its dark frame.
+  EXPECT_GT(Measure(image, {580, 20, 120, 46}).deviation, 30.0);
 }
 
 TEST_F(ScreenshotTest, TheResultsScreenListsTheDronesOnTheirBackgrounds) {

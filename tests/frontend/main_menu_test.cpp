@@ -115,6 +115,46 @@ TEST_F(MainMenu, TwoPadsAndTheKeyboardSetUpALivesMatchAndPlayIt) {
   EXPECT_TRUE(game.match().pcamera4->gameObject().activeSelf()) << "three players use four quarters";
 }
 
+// A player who holds Return a little long on "Local game" lands on "Who is flying?" and stays
+// there: the release ends a press made on the title, not on the player selection.
+TEST_F(MainMenu, HoldingReturnOnLocalGameStopsAtThePlayerSelection) {
+  game.devices->PressKey(KeyCode::Return);
+  Wait(0.6f);
+  ASSERT_TRUE(menu().IsInPlayersSelections);
+  game.devices->ReleaseKey(KeyCode::Return);
+  Wait(0.4f);
+  EXPECT_TRUE(menu().IsInPlayersSelections) << "still choosing who flies";
+  Tap(KeyCode::Space);
+  EXPECT_EQ(GameEngine::P1Owner, Owner::Keyboard);
+  Tap(KeyCode::Return);  // pressed and released here: on to the maps
+  Wait(0.4f);
+  EXPECT_FALSE(menu().IsInPlayersSelections);
+  EXPECT_EQ(Selected(), "Arena");
+}
+
+// However the map screen is reached, its selection moves with the arrows, the pads and the
+// mouse, and Return starts the map selected.
+TEST_F(MainMenu, TheMapSelectionMovesWithKeysPadsAndTheMouse) {
+  Tap(KeyCode::Return);
+  Wait(0.4f);
+  TapPad(2, 3);  // button 3 of a pad goes on to the maps as Return does
+  Wait(0.4f);
+  ASSERT_FALSE(menu().IsInPlayersSelections);
+  EXPECT_EQ(Selected(), "Arena");
+  Tap(KeyCode::RightArrow);
+  EXPECT_EQ(Selected(), "Hangar");
+  PushStick(1, 1.0f);
+  EXPECT_EQ(Selected(), "City");
+  game.devices->SetAxis(1, GamepadAxis::DpadX, -1.0f);
+  Wait(0.1f);
+  game.devices->SetAxis(1, GamepadAxis::DpadX, 0.0f);
+  Wait(0.1f);
+  EXPECT_EQ(Selected(), "Hangar");
+  Tap(KeyCode::Return);
+  for (int frame = 0; frame < 20 && game.engine().scenes().activeScene()->name() != "Hangar"; ++frame) game.Frames(1);
+  EXPECT_EQ(game.engine().scenes().activeScene()->name(), "Hangar");
+}
+
 TEST_F(MainMenu, NobodyJoiningLeavesTheDefaultsAndBackReturnsToTheTitle) {
   Tap(KeyCode::Return);
   Wait(0.4f);

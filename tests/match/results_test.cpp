@@ -82,7 +82,11 @@ TEST_F(Results, EndGameFillsOneRowPerDroneAndHandsEveryDroneToTheComputer) {
   EXPECT_EQ(rows[0]->Points->text, "86");
   EXPECT_EQ(rows[1]->Points->text, "84");
   EXPECT_EQ(rows[0]->Place->text, "1");
-  EXPECT_EQ(rows[0]->Place->color, rows[2]->Place->color) << "first and third place share their colour";
+  // Gold, silver and bronze, and plain white from fourth place on.
+  EXPECT_NE(rows[0]->Place->color, rows[1]->Place->color);
+  EXPECT_NE(rows[0]->Place->color, rows[2]->Place->color);
+  EXPECT_NE(rows[1]->Place->color, rows[2]->Place->color);
+  EXPECT_EQ(rows[3]->Place->color, rows[7]->Place->color);
   int humans = 0;
   for (ResultsTableItem* row : rows) {
     if (row->PlayerName->text == "Ada") {

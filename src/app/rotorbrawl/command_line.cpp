@@ -137,6 +137,7 @@ const std::vector<OptionSpec>& Specs() {
          }
          o.windowWidth = width;
          o.windowHeight = height;
+         o.windowSizeGiven = true;
          return std::string();
        }},
       {"--fullscreen", nullptr, "open the window full screen",

@@ -57,6 +57,7 @@ struct ProgramOptions {
   bool mobile = false;
   int windowWidth = 1280;
   int windowHeight = 720;
+  bool windowSizeGiven = false;
 
   bool networkRequested() const { return host || join.has_value(); }
   // A local match (with --host, --map only chooses the network match's map).

@@ -18,6 +18,7 @@ engine::WindowOptions WindowOptionsFor(const ProgramOptions& options) {
   window.width = options.windowWidth;
   window.height = options.windowHeight;
   window.fullscreen = options.fullscreen.value_or(false);
+  window.keepMode = options.windowSizeGiven || options.fullscreen.has_value() || options.screenshot.has_value();
   if (options.screenshot) {
     window.hidden = true;
     window.resizable = false;

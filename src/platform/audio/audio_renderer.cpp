@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/audio/decibels.h"
+
 namespace engine {
 namespace {
 
@@ -29,7 +31,7 @@ constexpr std::size_t kVoiceCapacity = 256;
 
 }  // namespace
 
-AudioRenderer::AudioRenderer(int sampleRate) : sampleRate_(sampleRate) {
+AudioRenderer::AudioRenderer(int sampleRate) : sampleRate_(sampleRate), limiter_(sampleRate, kOutputCeiling) {
   voices_.reserve(kVoiceCapacity);
   retired_.reserve(kVoiceCapacity);
 }
@@ -69,7 +71,7 @@ void AudioRenderer::Apply(audio_command::Play& command) {
   if (!command.voice) return;
   if (!command.clip || command.clip->frameCount() == 0) {
     command.voice->finishedSerial.store(command.serial, std::memory_order_release);
-    if (ActiveVoice* playing = Find(command.voice.get())) playing->stopping = true;
+    if (ActiveVoice* playing = Find(command.voice.get())) Silence(*playing);
     return;
   }
   ActiveVoice started = StartVoice(command.voice, std::move(command.clip), command.controls, command.serial);
@@ -81,7 +83,7 @@ void AudioRenderer::Apply(audio_command::Play& command) {
   // The sound that was playing fades out on its own over a chunk instead of being cut.
   ActiveVoice fading = std::move(*playing);
   *playing = std::move(started);
-  if (fading.stopping) return;
+  if (fading.stopping || !fading.heard) return;
   fading.status = nullptr;
   fading.stopping = true;
   voices_.push_back(std::move(fading));
@@ -92,8 +94,15 @@ void AudioRenderer::Apply(audio_command::PlayOneShot& command) {
   voices_.push_back(StartVoice(nullptr, std::move(command.clip), command.controls, 0));
 }
 
+// A sound stopped before any of it was heard (an object switched on and off again within one
+// frame, as pools do when they fill) ends in silence; a sound being heard fades out.
 void AudioRenderer::Apply(audio_command::Stop& command) {
-  if (ActiveVoice* playing = Find(command.voice.get())) playing->stopping = true;
+  if (ActiveVoice* playing = Find(command.voice.get())) Silence(*playing);
+}
+
+void AudioRenderer::Silence(ActiveVoice& voice) {
+  voice.stopping = true;
+  if (!voice.heard) voice.finished = true;
 }
 
 void AudioRenderer::Apply(audio_command::SetControls& command) {
@@ -159,12 +168,18 @@ void AudioRenderer::RenderChunk(float* output, int frames) {
     float* destination = parent ? groups_[static_cast<std::size_t>(MixerGroupIndex(*parent))].samples.data() : output;
     ProcessGroup(groups_[static_cast<std::size_t>(i)], destination, frames);
   }
-  for (int i = 0; i < 2 * frames; ++i) output[i] = std::clamp(output[i], -1.0f, 1.0f);
+  static const float headroom = DecibelsToGain(kMasterHeadroomDecibels);
+  for (int i = 0; i < 2 * frames; ++i) output[i] *= headroom;
+  limiter_.Process(output, frames);
   RetireFinishedVoices();
 }
 
 void AudioRenderer::MixVoices(int frames) {
-  for (ActiveVoice& voice : voices_) MixVoice(voice, frames);
+  for (ActiveVoice& voice : voices_) {
+    if (voice.finished) continue;
+    MixVoice(voice, frames);
+    voice.heard = true;
+  }
 }
 
 void AudioRenderer::MixVoice(ActiveVoice& voice, int frames) {

@@ -9,6 +9,7 @@
 #include "platform/audio/audio_command.h"
 #include "platform/audio/mixer_group.h"
 #include "platform/audio/mixer_snapshot.h"
+#include "platform/audio/peak_limiter.h"
 #include "platform/audio/state_variable_filter.h"
 
 namespace engine {
@@ -22,11 +23,17 @@ class AudioRenderer {
   explicit AudioRenderer(int sampleRate = kAudioSampleRate);
 
   void Accept(std::vector<AudioCommand>&& commands);
-  // Writes interleaved stereo float frames in [-1, 1].
+  // Writes interleaved stereo float frames, which never leave [-kOutputCeiling, kOutputCeiling].
   void Render(float* output, int frames);
   // Moves everything on by `frames` as Render would, without mixing a sample: for an output
   // nobody hears, where sounds must still end on time.
   void Skip(int frames);
+
+  // The master bus turns every sound down by this much before its limiter, so that a few loud
+  // sounds at once still pass untouched and only a real pile-up is limited.
+  static constexpr float kMasterHeadroomDecibels = -9.0f;
+  // The highest output level, a decibel below full scale.
+  static constexpr float kOutputCeiling = 0.891f;
 
   int sampleRate() const { return sampleRate_; }
   int activeVoiceCount() const { return activeVoiceCount_.load(std::memory_order_relaxed); }
@@ -45,6 +52,7 @@ class AudioRenderer {
     float gainRight = 0.0f;
     bool stopping = false;
     bool finished = false;
+    bool heard = false;  // some of it has been mixed
   };
 
   struct GroupBus {
@@ -64,6 +72,7 @@ class AudioRenderer {
   void Apply(audio_command::SetControls& command);
   void Apply(audio_command::SetGroup& command);
   ActiveVoice* Find(const VoiceStatus* status);
+  static void Silence(ActiveVoice& voice);
   ActiveVoice StartVoice(std::shared_ptr<VoiceStatus> status, std::shared_ptr<const AudioClip> clip,
                          const VoiceControls& controls, std::uint32_t serial) const;
 
@@ -83,6 +92,7 @@ class AudioRenderer {
   // Finished voices wait here so that their clips and states are let go on the game thread.
   std::vector<ActiveVoice> retired_;
   std::array<GroupBus, kMixerGroupCount> groups_{};
+  PeakLimiter limiter_;
   std::atomic<int> activeVoiceCount_{0};
   std::atomic<std::uint64_t> framesRendered_{0};
 };

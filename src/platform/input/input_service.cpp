@@ -20,14 +20,58 @@ void InputService::SetAxes(std::vector<AxisDefinition> axes) {
   }
 }
 
+void InputService::SetAxisKeys(std::string_view name, KeyCode negative, KeyCode positive) {
+  const auto found = axes_.find(std::string(name));
+  if (found == axes_.end()) return;
+  for (AxisSource& source : found->second) {
+    if (source.definition.gamepadAxis) continue;
+    source.definition.negativeKey = negative;
+    source.definition.positiveKey = positive;
+  }
+}
+
 void InputService::BeginFrame(Engine& engine) { Advance(engine.time().unscaledDeltaTime()); }
 
 void InputService::Advance(float realDeltaSeconds) {
   previous_ = current_;
   backend_->Poll(current_);
+  ++frame_;
+  RecordPresses();
   for (auto& [name, sources] : axes_) {
     for (AxisSource& source : sources) Smooth(source, realDeltaSeconds);
   }
+}
+
+void InputService::RecordPresses() {
+  const std::bitset<kKeyCodeLimit> pressed = current_.keys & ~previous_.keys;
+  if (pressed.any()) {
+    for (int code = 0; code < kKeyCodeLimit; ++code) {
+      if (pressed[static_cast<std::size_t>(code)]) keyPressFrames_[static_cast<std::size_t>(code)] = frame_;
+    }
+  }
+  for (int pad = 1; pad <= kMaxGamepads; ++pad) {
+    for (int button = 0; button < kMaxGamepadButtons; ++button) {
+      if (GetGamepadButtonDown(pad, button)) padPressFrames_[static_cast<std::size_t>(pad - 1)][static_cast<std::size_t>(button)] = frame_;
+    }
+  }
+}
+
+std::uint64_t InputService::KeyPressFrame(KeyCode key) const {
+  const int code = static_cast<int>(key);
+  return code > 0 && code < kKeyCodeLimit ? keyPressFrames_[static_cast<std::size_t>(code)] : 0;
+}
+
+std::uint64_t InputService::GamepadButtonPressFrame(int pad, int button) const {
+  if (pad < 1 || pad > kMaxGamepads || button < 0 || button >= kMaxGamepadButtons) return 0;
+  return padPressFrames_[static_cast<std::size_t>(pad - 1)][static_cast<std::size_t>(button)];
+}
+
+bool InputService::GetGamepadButtonUpPressedAfter(int pad, int button, std::uint64_t frame) const {
+  if (pad != 0) return GetGamepadButtonUp(pad, button) && GamepadButtonPressFrame(pad, button) > frame;
+  for (int each = 1; each <= kMaxGamepads; ++each) {
+    if (GetGamepadButtonUpPressedAfter(each, button, frame)) return true;
+  }
+  return false;
 }
 
 bool InputService::Button(const InputState& state, int pad, int button) {

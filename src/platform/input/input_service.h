@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,6 +31,8 @@ class InputService : public Service {
   explicit InputService(std::unique_ptr<InputBackend> backend = nullptr);
 
   void SetAxes(std::vector<AxisDefinition> axes);
+  // The keys of the axis's key sources (the player's own movement keys).
+  void SetAxisKeys(std::string_view name, KeyCode negative, KeyCode positive);
   InputBackend& backend() { return *backend_; }
   void BeginFrame(Engine& engine) override;
   // The frame step without an engine (for tools and tests of the service alone).
@@ -52,6 +56,18 @@ class InputService : public Service {
   bool GetMouseButton(int button) const { return Mouse(current_, button); }
   bool GetMouseButtonDown(int button) const { return Mouse(current_, button) && !Mouse(previous_, button); }
   bool GetMouseButtonUp(int button) const { return !Mouse(current_, button) && Mouse(previous_, button); }
+
+  // Frames are counted from 1 as the service advances. The frame in which a control last went
+  // down, 0 if it never did: a screen that reads releases takes only those whose press came
+  // after it was shown, so a press made on the screen before does not act on it.
+  std::uint64_t frame() const { return frame_; }
+  std::uint64_t KeyPressFrame(KeyCode key) const;
+  std::uint64_t GamepadButtonPressFrame(int pad, int button) const;
+  // Released this frame, having been pressed after `frame`; a pad of 0 means any pad.
+  bool GetKeyUpPressedAfter(KeyCode key, std::uint64_t frame) const {
+    return GetKeyUp(key) && KeyPressFrame(key) > frame;
+  }
+  bool GetGamepadButtonUpPressedAfter(int pad, int button, std::uint64_t frame) const;
 
   // Smoothed and raw values of a named axis, −1 … 1; 0 for an axis nobody defined.
   float GetAxis(std::string_view name) const;
@@ -80,9 +96,14 @@ class InputService : public Service {
   float SourceRaw(const AxisSource& source) const;
   void Smooth(AxisSource& source, float seconds) const;
 
+  void RecordPresses();
+
   std::unique_ptr<InputBackend> backend_;
   InputState current_;
   InputState previous_;
+  std::uint64_t frame_ = 0;
+  std::array<std::uint64_t, kKeyCodeLimit> keyPressFrames_{};
+  std::array<std::array<std::uint64_t, kMaxGamepadButtons>, kMaxGamepads> padPressFrames_{};
   std::unordered_map<std::string, std::vector<AxisSource>> axes_;
   bool mobile_ = false;
   std::string language_;

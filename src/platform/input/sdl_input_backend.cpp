@@ -38,32 +38,23 @@ Vector2 TouchPointToPixels(Uint32 windowId, float x, float y) {
   return {x * static_cast<float>(pixelsWide), (1.0f - y) * static_cast<float>(pixelsHigh)};
 }
 
-void SetMouseButton(InputState& state, int sdlButton, bool down) {
-  const int button = MouseButtonFromSdl(sdlButton);
-  if (button < 0 || button >= static_cast<int>(state.mouseButtons.size())) return;
-  state.mouseButtons[button] = down;
-  state.SetKey(static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + button), down);
-}
+}  // namespace
 
-void SetTouch(InputState& state, SDL_FingerID finger, Vector2 position, TouchPhase phase) {
-  const int id = static_cast<int>(finger);
+void SdlInputBackend::SetTouch(InputState& state, int id, Vector2 position, TouchPhase phase) {
   const auto found = std::find_if(state.touches.begin(), state.touches.end(), [id](const TouchPoint& t) { return t.id == id; });
   if (found == state.touches.end()) {
     state.touches.push_back({id, position, phase});
     return;
   }
   found->position = position;
-  // A finger that went down and moved in the same frame still reads as going down.
-  if (!(found->phase == TouchPhase::Began && phase == TouchPhase::Moved)) found->phase = phase;
+  // A finger that went down in this frame reads as going down whatever else it did; its end
+  // is seen in the next frame.
+  if (found->phase == TouchPhase::Began) {
+    if (phase == TouchPhase::Ended) touchesEndingNextFrame_.push_back(id);
+    return;
+  }
+  found->phase = phase;
 }
-
-void HandleKey(const SDL_KeyboardEvent& key, InputState& state) {
-  if (key.repeat) return;
-  const KeyCode code = KeyCodeFromSdl(key.keysym.sym, key.keysym.scancode);
-  state.SetKey(code, key.state == SDL_PRESSED);
-}
-
-}  // namespace
 
 Result<std::unique_ptr<SdlInputBackend>> SdlInputBackend::Create() {
   // The accelerometer is read as a sensor, not as a pretend joystick taking a pad number.
@@ -117,6 +108,7 @@ void SdlInputBackend::CloseController(int32_t instanceId, InputState& state) {
     SDL_GameControllerClose(pad.controller);
     pad = Pad{};
     state.gamepads[slot] = GamepadState{};
+    transitions_.ForgetPad(static_cast<int>(slot) + 1);
     Log::Info("Gamepad " + std::to_string(slot + 1) + " disconnected");
   }
 }
@@ -137,7 +129,27 @@ void SdlInputBackend::StartFrame(InputState& state) {
   state.typedText.clear();
   state.mouseScroll = 0.0f;
   std::erase_if(state.touches, [](const TouchPoint& t) { return t.phase == TouchPhase::Ended; });
-  for (TouchPoint& touch : state.touches) touch.phase = TouchPhase::Stationary;
+  for (TouchPoint& touch : state.touches) {
+    const bool ends = std::find(touchesEndingNextFrame_.begin(), touchesEndingNextFrame_.end(), touch.id) !=
+                      touchesEndingNextFrame_.end();
+    touch.phase = ends ? TouchPhase::Ended : TouchPhase::Stationary;
+  }
+  touchesEndingNextFrame_.clear();
+  transitions_.BeginFrame(state);
+}
+
+int SdlInputBackend::PadNumberOf(int32_t instanceId) const {
+  for (size_t slot = 0; slot < pads_.size(); ++slot) {
+    if (pads_[slot].controller && pads_[slot].instanceId == instanceId) return static_cast<int>(slot) + 1;
+  }
+  return 0;
+}
+
+void SdlInputBackend::HandleControllerButton(const SDL_Event& event, InputState& state) {
+  const int pad = PadNumberOf(event.cbutton.which);
+  const int button = GamepadButtonFromSdl(event.cbutton.button);
+  if (pad == 0 || button < 0) return;
+  transitions_.Report(state, DigitalControl::PadButton(pad, button), event.type == SDL_CONTROLLERBUTTONDOWN);
 }
 
 void SdlInputBackend::Poll(InputState& state) {
@@ -154,7 +166,11 @@ void SdlInputBackend::Poll(InputState& state) {
 void SdlInputBackend::HandleEvent(const SDL_Event& event, InputState& state) {
   switch (event.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: HandleKey(event.key, state); break;
+    case SDL_KEYUP:
+      if (event.key.repeat) break;
+      transitions_.Report(state, DigitalControl::Key(KeyCodeFromSdl(event.key.keysym.sym, event.key.keysym.scancode)),
+                          event.key.state == SDL_PRESSED);
+      break;
     case SDL_TEXTINPUT: state.typedText += event.text.text; break;
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -164,7 +180,9 @@ void SdlInputBackend::HandleEvent(const SDL_Event& event, InputState& state) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (event.button.which == SDL_TOUCH_MOUSEID) break;
-      SetMouseButton(state, event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
+      if (const int button = MouseButtonFromSdl(event.button.button); button >= 0) {
+        transitions_.Report(state, DigitalControl::Mouse(button), event.type == SDL_MOUSEBUTTONDOWN);
+      }
       state.mousePosition = WindowPointToPixels(event.button.windowID, static_cast<float>(event.button.x),
                                                 static_cast<float>(event.button.y));
       break;
@@ -178,17 +196,19 @@ void SdlInputBackend::HandleEvent(const SDL_Event& event, InputState& state) {
       const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                                : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                             : TouchPhase::Moved;
-      SetTouch(state, event.tfinger.fingerId, TouchPointToPixels(event.tfinger.windowID, event.tfinger.x, event.tfinger.y),
+      SetTouch(state, static_cast<int>(event.tfinger.fingerId), TouchPointToPixels(event.tfinger.windowID, event.tfinger.x, event.tfinger.y),
                phase);
       break;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: HandleControllerButton(event, state); break;
     case SDL_CONTROLLERDEVICEADDED: OpenController(event.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: CloseController(event.cdevice.which, state); break;
     default: break;
   }
 }
 
-void SdlInputBackend::ReadGamepads(InputState& state) const {
+void SdlInputBackend::ReadGamepads(InputState& state) {
   for (size_t slot = 0; slot < pads_.size(); ++slot) {
     const Pad& pad = pads_[slot];
     if (!pad.controller) continue;
@@ -199,10 +219,11 @@ void SdlInputBackend::ReadGamepads(InputState& state) const {
       const char* name = SDL_GameControllerName(c);
       out.name = name ? name : "Gamepad";
     }
-    out.buttons.fill(false);
     for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
       const int index = GamepadButtonFromSdl(button);
-      if (index >= 0 && SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(button))) out.buttons[index] = true;
+      if (index < 0) continue;
+      const bool held = SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(button)) != 0;
+      transitions_.Settle(state, DigitalControl::PadButton(static_cast<int>(slot) + 1, index), held);
     }
     const auto axis = [c](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(c, a); };
     const auto held = [c](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) ? 1.0f : 0.0f; };

@@ -5,9 +5,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/input/input_state.h"
 #include "platform/base/result.h"
+#include "platform/input/transition_queue.h"
 
 union SDL_Event;
 struct _SDL_GameController;
@@ -23,6 +25,9 @@ namespace engine {
 // and window events alike) to the event listener; the windowed program sets the window's
 // HandleEvent there, so closing and resizing are seen in the same pass. Nothing else may
 // call SDL_PollEvent while this backend is in use.
+//
+// Keys, mouse buttons, pad buttons and touches that go down and up between two frames still
+// show: pressed (or begun) in one frame, released (or ended) in the next.
 class SdlInputBackend final : public InputBackend {
  public:
   using EventListener = std::function<void(const SDL_Event&)>;
@@ -51,9 +56,12 @@ class SdlInputBackend final : public InputBackend {
   void OpenController(int deviceIndex);
   void CloseController(int32_t instanceId, InputState& state);
   void OpenAccelerometer();
-  void ReadGamepads(InputState& state) const;
+  void ReadGamepads(InputState& state);
   void ReadAccelerometer(InputState& state) const;
-  static void StartFrame(InputState& state);
+  void StartFrame(InputState& state);
+  void HandleControllerButton(const SDL_Event& event, InputState& state);
+  void SetTouch(InputState& state, int id, Vector2 position, TouchPhase phase);
+  int PadNumberOf(int32_t instanceId) const;
 
   struct Pad {
     _SDL_GameController* controller = nullptr;
@@ -62,6 +70,9 @@ class SdlInputBackend final : public InputBackend {
   std::array<Pad, kMaxGamepads> pads_{};
   _SDL_Sensor* accelerometer_ = nullptr;
   EventListener listener_;
+  TransitionQueue transitions_;
+  // Touches that began and ended within one frame: they end in the next.
+  std::vector<int> touchesEndingNextFrame_;
 };
 
 }  // namespace engine

@@ -54,6 +54,7 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const WindowOptions& option
                            (version ? reinterpret_cast<const char*>(version) : "?");
   }
   window->quality_ = options.quality;
+  window->keepMode_ = options.keepMode;
   window->SetVsync(options.vsync);
   Log::Info("Window on video driver " + window->driver_ + " with " + window->gl_renderer_);
   return window;

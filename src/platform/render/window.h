@@ -33,6 +33,9 @@ struct WindowOptions {
   bool hidden = false;  // for screenshots and tests
   bool vsync = true;
   QualityLevel quality = QualityLevel::High;
+  // The size and full-screen flag were chosen for this run (on the command line, or for a
+  // screenshot): the player's saved display settings leave them as they are.
+  bool keepMode = false;
 };
 
 // The game's window and its display. The quality level lives here so that the options and
@@ -59,9 +62,11 @@ class Window {
   QualityLevel qualityLevel() const { return quality_; }
   QualitySettings qualitySettings() const { return SettingsForQuality(quality_); }
   void SetQualityLevel(QualityLevel level) { quality_ = level; }
+  bool keepsMode() const { return keepMode_; }
 
  protected:
   QualityLevel quality_ = QualityLevel::High;
+  bool keepMode_ = false;
 };
 
 // Sorts and removes repeats (the same size and rate in another pixel format).

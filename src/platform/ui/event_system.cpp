@@ -83,7 +83,10 @@ void EventSystem::Update() {
   if (move != MoveDirection::None) Navigate(move);
   Selectable* selected = currentSelectable();
   if (SubmitPressed(*input)) {
-    if (Usable(selected)) selected->OnSubmit();
+    if (Usable(selected)) {
+      selected->OnSubmit();
+      onSubmitted.Invoke();
+    }
   } else if (CancelPressed(*input)) {
     if (selected) selected->OnCancel();
   }
@@ -130,8 +133,14 @@ void EventSystem::Navigate(MoveDirection direction) {
     if (first && first != object && first->activeInHierarchy()) SetSelectedGameObject(first);
     return;
   }
-  if (selected->IsInteractable() && selected->OnMove(direction)) return;
-  if (Selectable* next = selected->FindSelectable(direction)) SetSelectedGameObject(&next->gameObject());
+  if (selected->IsInteractable() && selected->OnMove(direction)) {
+    if (!selected->HasModalFocus() || dynamic_cast<Dropdown*>(selected)) onMoved.Invoke();
+    return;
+  }
+  if (Selectable* next = selected->FindSelectable(direction)) {
+    SetSelectedGameObject(&next->gameObject());
+    onMoved.Invoke();
+  }
 }
 
 Selectable* EventSystem::RaycastSelectable(Vector2 screen) const {
@@ -189,7 +198,10 @@ void EventSystem::PointerDown(Selectable* hit, const PointerEvent& event) {
 void EventSystem::PointerUp(Selectable* target, const PointerEvent& event) {
   if (!target) return;
   target->OnPointerUp(event);
-  if (Usable(target) && RaycastSelectable(event.position) == target) target->OnPointerClick(event);
+  if (Usable(target) && RaycastSelectable(event.position) == target) {
+    target->OnPointerClick(event);
+    onSubmitted.Invoke();
+  }
 }
 
 void EventSystem::ProcessMouse(const InputService& input) {
@@ -213,7 +225,10 @@ void EventSystem::ProcessMouse(const InputService& input) {
   SetHovered(hit);
   if (moved && hoverSelects && !mousePress_ && Usable(hit) && &hit->gameObject() != selected_.get()) {
     const Selectable* selected = currentSelectable();
-    if (!selected || !selected->HasModalFocus()) SetSelectedGameObject(&hit->gameObject());
+    if (!selected || !selected->HasModalFocus()) {
+      SetSelectedGameObject(&hit->gameObject());
+      onMoved.Invoke();
+    }
   }
   if (down) {
     mousePress_ = Usable(hit) ? hit : nullptr;

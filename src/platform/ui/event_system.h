@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/content/events.h"
 #include "platform/core/handle.h"
 #include "platform/math/vector3.h"
 #include "platform/ui/move_repeater.h"
@@ -37,6 +38,10 @@ class EventSystem : public Component {
   float repeatDelay = 0.5f;
   float repeatInterval = 0.1f;
   float moveThreshold = 0.5f;
+  // A move that changed something (the selection, a slider, a list's highlight), and a submit or
+  // click that reached a usable control: what a menu plays its sounds on.
+  Event<> onMoved;
+  Event<> onSubmitted;
 
   static EventSystem* Current(Engine& engine);
   // Makes `control` (nullptr: nothing) the current event system's selection; without an event

@@ -4,6 +4,7 @@
 #include "platform/render/scene/camera.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
+#include "platform/ui/capture_button.h"
 #include "platform/ui/hold_button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -144,6 +145,20 @@ void UiComponentFields::RegisterControls(ComponentRegistry& registry) {
   AddSelectMethod<Button>(registry, "Button");
   registry.RegisterMethod<Button>("Button", "Press", &Button::Press);
 
+  registry.Register<CaptureButton>("CaptureButton", [](RecordFields<CaptureButton>& f) {
+    AddSelectableFields(f);
+    f.Add("captureKeys", &CaptureButton::captureKeys)
+        .Add("capturePadButtons", &CaptureButton::capturePadButtons)
+        .Add("escapeIsKey", &CaptureButton::escapeIsKey)
+        .Add("timeout", &CaptureButton::timeout)
+        .Add("onCaptureStarted", &CaptureButton::onCaptureStarted)
+        .Add("onKeyCaptured", &CaptureButton::onKeyCaptured)
+        .Add("onPadButtonCaptured", &CaptureButton::onPadButtonCaptured)
+        .Add("onCaptureCancelled", &CaptureButton::onCaptureCancelled);
+  });
+  AddSelectMethod<CaptureButton>(registry, "CaptureButton");
+  registry.RegisterMethod<CaptureButton>("CaptureButton", "StartCapture", &CaptureButton::StartCapture);
+
   registry.Register<HoldButton>("HoldButton", [](RecordFields<HoldButton>& f) {
     AddSelectableFields(f);
     f.Add("onPress", &HoldButton::onPress).Add("onRelease", &HoldButton::onRelease);
@@ -217,7 +232,9 @@ void RegisterInputAndScreens(ComponentRegistry& registry) {
         .Add("hoverSelects", &EventSystem::hoverSelects)
         .Add("repeatDelay", &EventSystem::repeatDelay)
         .Add("repeatInterval", &EventSystem::repeatInterval)
-        .Add("moveThreshold", &EventSystem::moveThreshold);
+        .Add("moveThreshold", &EventSystem::moveThreshold)
+        .Add("onMoved", &EventSystem::onMoved)
+        .Add("onSubmitted", &EventSystem::onSubmitted);
   });
   registry.RegisterRecord<AnimatorState>([](RecordFields<AnimatorState>& f) {
     f.Add("name", &AnimatorState::name)

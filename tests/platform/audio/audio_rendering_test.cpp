@@ -219,9 +219,10 @@ TEST_F(AudioRendering, OneShotsOverlapAndPlayingAgainRestarts) {
   audio.Render(3000);
   voice.Play();
   const std::vector<float> left = Channel(audio.Render(9600), 0);
-  EXPECT_EQ(CountNonZero(left), 4800u) << "the second play runs the whole clip again";
-  EXPECT_GT(left[0], 0.25f) << "while the first one fades out under it";
-  EXPECT_FLOAT_EQ(left[300], 0.25f) << "not on top of it";
+  const std::size_t heard = ManualAudio::kDelay;  // the master bus's look-ahead
+  EXPECT_EQ(CountNonZero(left), heard + 4800u) << "the second play runs the whole clip again";
+  EXPECT_GT(left[heard], 0.25f) << "while the first one fades out under it";
+  EXPECT_FLOAT_EQ(left[heard + 300], 0.25f) << "not on top of it";
 }
 
 TEST_F(AudioRendering, VoicePlayOneShotUsesItsGroupAndVolume) {
@@ -256,10 +257,47 @@ TEST_F(AudioRendering, DestroyingOrReassigningAVoiceStopsIt) {
   EXPECT_FLOAT_EQ(Channel(audio.Render(1000), 0).back(), 0.1f);
 }
 
-TEST_F(AudioRendering, OutputStaysWithinFullScale) {
-  for (int i = 0; i < 6; ++i) audio.service().PlayOneShot(ConstantClip(0.5f, 4800), MixerGroup::Effects);
+// However many loud sounds pile up, the master bus's limiter keeps every sample under its
+// ceiling by turning the gain down smoothly: nothing is clipped, so the output's wave is as
+// smooth as the sounds' own.
+TEST_F(AudioRendering, APileOfLoudSoundsIsLimitedNeverClipped) {
   audio.mixer().SetFloat("MasterVolume", 20.0f);
-  EXPECT_LE(Peak(audio.Render(2000)), 1.0f);
+  for (int i = 0; i < 40; ++i) {
+    audio.service().PlayOneShot(SineClip(110.0 + 7.0 * i, 0.9f, 1.0), i % 2 ? MixerGroup::Effects : MixerGroup::Music);
+  }
+  const std::vector<float> left = Channel(audio.RenderOutput(24000), 0);
+  const float ceiling = AudioRenderer::kOutputCeiling;
+  EXPECT_LE(Peak(left), ceiling);
+  std::size_t longestAtCeiling = 0, run = 0;
+  float steepest = 0.0f;
+  for (std::size_t i = 1; i < left.size(); ++i) {
+    run = std::abs(left[i]) >= ceiling - 1e-6f ? run + 1 : 0;
+    longestAtCeiling = std::max(longestAtCeiling, run);
+    steepest = std::max(steepest, std::abs(left[i] - left[i - 1]));
+  }
+  EXPECT_LE(longestAtCeiling, 2u) << "peaks touch the ceiling; the wave does not flatten on it";
+  EXPECT_LT(steepest, 0.1f) << "no step from a gain that jumps";
+}
+
+// Pools switch their objects on and off while they fill, all in one frame: with a sound on
+// each, that was a burst of short fades at the start of every match.
+TEST_F(AudioRendering, ASoundStartedAndStoppedWithinAFrameIsNeverHeard) {
+  std::vector<AudioVoice> voices;
+  for (int i = 0; i < 12; ++i) {
+    voices.push_back(audio.service().CreateVoice(ConstantClip(0.9f, 4800), MixerGroup::Effects));
+    voices.back().Play();
+    voices.back().Stop();
+  }
+  EXPECT_EQ(CountNonZero(audio.RenderOutput(2000)), 0u);
+  EXPECT_EQ(audio.service().renderer().activeVoiceCount(), 0);
+}
+
+TEST_F(AudioRendering, ASoundWellBelowTheCeilingPassesWithOnlyTheHeadroom) {
+  audio.service().PlayOneShot(ConstantClip(0.5f, 4800), MixerGroup::Effects);
+  const std::vector<float> left = Channel(audio.RenderOutput(4800), 0);
+  for (std::size_t i = 0; i < ManualAudio::kDelay; ++i) ASSERT_EQ(left[i], 0.0f) << "the look-ahead delays the sound";
+  EXPECT_FLOAT_EQ(left[ManualAudio::kDelay], 0.5f * ManualAudio::kHeadroom);
+  EXPECT_FLOAT_EQ(left[4799], 0.5f * ManualAudio::kHeadroom);
 }
 
 TEST_F(AudioRendering, OutOfRangeSettingsAreHeld) {

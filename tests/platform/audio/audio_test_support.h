@@ -8,6 +8,8 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_service.h"
+#include "platform/audio/decibels.h"
+#include "platform/audio/peak_limiter.h"
 #include "platform/audio/null_audio_device.h"
 #include "support/log_capture.h"
 
@@ -66,15 +68,31 @@ class ManualAudio {
   AudioService& service() { return *service_; }
   AudioMixer& mixer() { return service_->mixer(); }
 
-  // Hands the frame's commands over (advancing transitions by the given real time), then mixes.
+  // Hands the frame's commands over (advancing transitions by the given real time), then mixes:
+  // the signal as the groups summed it, with the master bus's headroom and look-ahead delay
+  // taken back out, so that tests of the mix can compare samples. (The delay stays in the
+  // timing: what a frame's commands change is heard that much later.)
   std::vector<float> Render(std::size_t frames, float realDeltaSeconds = 0.0f) {
+    const std::vector<float> out = RenderOutput(frames + (started_ ? 0 : kDelay), realDeltaSeconds);
+    const std::size_t skip = started_ ? 0 : 2 * kDelay;
+    started_ = true;
+    std::vector<float> mix(out.begin() + static_cast<std::ptrdiff_t>(skip), out.end());
+    for (float& sample : mix) sample /= kHeadroom;
+    return mix;
+  }
+  // What goes to the sound card.
+  std::vector<float> RenderOutput(std::size_t frames, float realDeltaSeconds = 0.0f) {
     service_->Update(realDeltaSeconds);
     return device_->Render(static_cast<int>(frames));
   }
 
+  static constexpr std::size_t kDelay = PeakLimiter::kLookAheadFrames - 1;
+  static inline const float kHeadroom = DecibelsToGain(AudioRenderer::kMasterHeadroomDecibels);
+
  private:
   NullAudioDevice* device_ = nullptr;
   std::unique_ptr<AudioService> service_;
+  bool started_ = false;
 };
 
 using testsupport::LogCapture;

@@ -82,10 +82,12 @@ TEST_F(SdlAudio, DiskDriverReceivesTheMixedSignal) {
   in.close();
   std::filesystem::remove(file);
   ASSERT_GE(written.size(), 2u * 4800u);
+  // The clip at the effects volume, less the master bus's headroom.
+  const float level = 0.25f * testing_audio::ManualAudio::kHeadroom;
   std::size_t atLevel = 0;
-  for (const float s : written) atLevel += std::abs(s - 0.25f) < 1e-4f ? 1 : 0;
+  for (const float s : written) atLevel += std::abs(s - level) < 1e-4f ? 1 : 0;
   EXPECT_GE(atLevel, 2u * 4800u) << "the file holds the clip at the effects volume";
-  EXPECT_LE(testing_audio::Peak(written), 0.25f + 1e-4f);
+  EXPECT_LE(testing_audio::Peak(written), level + 1e-4f);
 }
 
 TEST_F(SdlAudio, WithoutAnOutputTheServiceGoesOnSilently) {

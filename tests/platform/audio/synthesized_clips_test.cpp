@@ -45,7 +45,9 @@ constexpr Expected kExpected[] = {
     {clip_names::kTesla, 1, false, 0.3f, 2.0f},        {clip_names::kFlyswatter, 1, false, 0.1f, 1.0f},
     {clip_names::kPickup, 1, false, 0.2f, 1.5f},       {clip_names::kBlip, 1, false, 0.03f, 0.3f},
     {clip_names::kMenuMove, 1, false, 0.01f, 0.2f},    {clip_names::kMenuClick, 1, false, 0.05f, 0.5f},
-    {clip_names::kMusic, 2, true, 16.0f, 32.0f},
+    {clip_names::kHitTaken, 1, false, 0.05f, 0.3f},    {clip_names::kHitMarker, 1, false, 0.02f, 0.15f},
+    {clip_names::kDestroyed, 1, false, 0.3f, 1.5f},    {clip_names::kKill, 1, false, 0.2f, 1.0f},
+    {clip_names::kMusic, 2, true, 16.0f, 32.0f},       {clip_names::kMatchMusic, 2, true, 16.0f, 32.0f},
 };
 
 TEST_F(SynthesizedClips, EveryGameSoundIsThereInItsShape) {
@@ -108,11 +110,12 @@ void ExpectSeamless(const AudioClip& clip) {
 TEST_F(SynthesizedClips, LoopsCloseWithoutASeam) {
   ExpectSeamless(Clip(clip_names::kEngine));
   ExpectSeamless(Clip(clip_names::kMusic));
+  ExpectSeamless(Clip(clip_names::kMatchMusic));
 }
 
 TEST_F(SynthesizedClips, LoopEndsMatchInLoudness) {
   // A loop that was not folded round would start without the tails of its last notes.
-  for (const char* name : {clip_names::kEngine, clip_names::kMusic}) {
+  for (const char* name : {clip_names::kEngine, clip_names::kMusic, clip_names::kMatchMusic}) {
     const AudioClip& clip = Clip(name);
     const std::size_t window = 4800 * static_cast<std::size_t>(clip.channels());
     const std::vector<float>& s = clip.samples();
@@ -127,6 +130,8 @@ TEST_F(SynthesizedClips, LoopEndsMatchInLoudness) {
 TEST_F(SynthesizedClips, MusicLoopIsWholeBars) {
   // 16 bars at 128 beats per minute.
   EXPECT_EQ(Clip(clip_names::kMusic).frameCount(), 16u * 4u * 22500u);
+  EXPECT_EQ(Clip(clip_names::kMatchMusic).frameCount(), 16u * 4u * 22500u);
+  EXPECT_NE(Clip(clip_names::kMatchMusic).samples(), Clip(clip_names::kMusic).samples()) << "a tune of its own";
 }
 
 TEST_F(SynthesizedClips, TheSameOnEveryRun) {

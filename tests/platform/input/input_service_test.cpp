@@ -188,5 +188,31 @@ TEST(AxisDefinitions, KeysAndPadAxesReadTheirFields) {
   EXPECT_EQ(pad.negativeKey, KeyCode::None);
 }
 
+TEST_F(Input, AReleaseTellsWhetherItsPressCameAfterAGivenFrame) {
+  device->PressKey(KeyCode::Return);
+  device->PressButton(2, 3);
+  Frame();
+  const std::uint64_t pressed = input->frame();
+  Frame();
+  const std::uint64_t screenShown = input->frame();  // a new screen appears while both are held
+  device->ReleaseKey(KeyCode::Return);
+  device->ReleaseButton(2, 3);
+  Frame();
+  EXPECT_EQ(input->KeyPressFrame(KeyCode::Return), pressed);
+  EXPECT_TRUE(input->GetKeyUp(KeyCode::Return));
+  EXPECT_FALSE(input->GetKeyUpPressedAfter(KeyCode::Return, screenShown)) << "pressed on the screen before";
+  EXPECT_TRUE(input->GetKeyUpPressedAfter(KeyCode::Return, pressed - 1));
+  EXPECT_FALSE(input->GetGamepadButtonUpPressedAfter(0, 3, screenShown));
+
+  device->PressButton(2, 3);
+  Frame();
+  device->ReleaseButton(2, 3);
+  Frame();
+  EXPECT_TRUE(input->GetGamepadButtonUpPressedAfter(0, 3, screenShown)) << "any pad";
+  EXPECT_TRUE(input->GetGamepadButtonUpPressedAfter(2, 3, screenShown));
+  EXPECT_FALSE(input->GetGamepadButtonUpPressedAfter(1, 3, screenShown));
+  EXPECT_EQ(input->KeyPressFrame(KeyCode::Space), 0u) << "never pressed";
+}
+
 }  // namespace
 }  // namespace engine

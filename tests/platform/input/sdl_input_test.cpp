@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -264,6 +266,125 @@ TEST_F(SdlInputTest, MouseReadsInPixelsFromTheWindowsBottomLeft) {
   EXPECT_TRUE(state_.mouseButtons[1]);
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Taps shorter than a frame, as a quick player makes them at a low frame rate: what went down
+// and up between two frames reads as pressed in one frame and released in the next.
+class SdlTapTest : public SdlInputTest {
+ protected:
+  void SetUp() override {
+    SdlInputTest::SetUp();
+    if (IsSkipped()) return;
+    auto devices = SdlInputBackend::Create();
+    ASSERT_TRUE(devices) << devices.error().message();
+    backend_.reset();  // one pump only: the service's
+    service_ = std::make_unique<InputService>(std::move(*devices));
+    service_->Advance(0.05f);
+  }
+  void TearDown() override {
+    service_.reset();
+    SdlInputTest::TearDown();
+  }
+  void Frame() { service_->Advance(0.066f); }
+
+  static void Mouse(bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    Push(e);
+  }
+  static void PadButton(SDL_Joystick* pad, int button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = SDL_JoystickInstanceID(pad);
+    e.cbutton.button = static_cast<Uint8>(button);
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    Push(e);
+  }
+  static void Finger(bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+    e.tfinger.fingerId = 3;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.5f;
+    Push(e);
+  }
+
+  std::unique_ptr<InputService> service_;
+};
+
+TEST_F(SdlTapTest, APressAndReleaseWithinOneFrameArePressedThenReleased) {
+  SDL_Joystick* pad = AttachPad("Tapped pad");
+  Frame();
+  ASSERT_TRUE(service_->state().gamepads[0].connected);
+  const struct {
+    const char* control;
+    std::function<void(bool)> press;
+    std::function<bool()> down, held, up;
+  } cases[] = {
+      {"Escape key", [](bool d) { Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, d); },
+       [&] { return service_->GetKeyDown(KeyCode::Escape); }, [&] { return service_->GetKey(KeyCode::Escape); },
+       [&] { return service_->GetKeyUp(KeyCode::Escape); }},
+      {"left mouse button", [](bool d) { Mouse(d); }, [&] { return service_->GetMouseButtonDown(0); },
+       [&] { return service_->GetMouseButton(0); }, [&] { return service_->GetMouseButtonUp(0); }},
+      {"pad button 0", [pad](bool d) { PadButton(pad, SDL_CONTROLLER_BUTTON_A, d); },
+       [&] { return service_->GetGamepadButtonDown(1, 0); }, [&] { return service_->GetGamepadButton(1, 0); },
+       [&] { return service_->GetGamepadButtonUp(1, 0); }},
+      {"pad button 0 by name", [pad](bool d) { PadButton(pad, SDL_CONTROLLER_BUTTON_A, d); },
+       [&] { return service_->GetKeyDown("joystick 1 button 0"); }, [&] { return service_->GetKey("joystick button 0"); },
+       [&] { return service_->GetKeyUp("joystick button 0"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    c.press(true);
+    c.press(false);
+    Frame();
+    EXPECT_TRUE(c.down());
+    EXPECT_TRUE(c.held());
+    EXPECT_FALSE(c.up());
+    Frame();
+    EXPECT_FALSE(c.down());
+    EXPECT_FALSE(c.held());
+    EXPECT_TRUE(c.up());
+    Frame();
+    EXPECT_FALSE(c.up());
+
+    // Released and pressed again within a frame: up in one frame, down in the next.
+    c.press(true);
+    Frame();
+    c.press(false);
+    c.press(true);
+    Frame();
+    EXPECT_TRUE(c.up());
+    Frame();
+    EXPECT_TRUE(c.down());
+    c.press(false);
+    Frame();
+    EXPECT_TRUE(c.up());
+  }
+
+  Finger(true);
+  Finger(false);
+  Frame();
+  ASSERT_EQ(service_->state().touches.size(), 1u);
+  EXPECT_EQ(service_->state().touches[0].phase, TouchPhase::Began);
+  Frame();
+  ASSERT_EQ(service_->state().touches.size(), 1u);
+  EXPECT_EQ(service_->state().touches[0].phase, TouchPhase::Ended);
+  Frame();
+  EXPECT_TRUE(service_->state().touches.empty());
+}
+
+TEST_F(SdlTapTest, MashingCannotLagAControlBehindThePlayer) {
+  for (int tap = 0; tap < 10; ++tap) {
+    Key(SDLK_e, SDL_SCANCODE_E, true);
+    Key(SDLK_e, SDL_SCANCODE_E, false);
+  }
+  int frames = 0;
+  for (Frame(); service_->GetKey(KeyCode::E) || service_->GetKeyUp(KeyCode::E); Frame()) ++frames;
+  EXPECT_LE(frames, 4) << "a burst of taps plays out over a few frames, not ten";
+  EXPECT_FALSE(service_->GetKey(KeyCode::E));
 }
 
 }  // namespace

@@ -74,6 +74,26 @@ TEST_F(Navigation, ExplicitNeighboursLeadTheSelectionAndMissingOnesKeepIt) {
   }
 }
 
+// What menus play their tick and confirm on: a move that went somewhere, and a submit or click
+// that reached a control that can be used.
+TEST_F(Navigation, MovesThatGoSomewhereAndSubmitsThatReachAControlAreAnnounced) {
+  int moves = 0, submits = 0;
+  events->onMoved.AddListener([&] { ++moves; });
+  events->onSubmitted.AddListener([&] { ++submits; });
+  TapKey(KeyCode::RightArrow);  // A to B
+  TapKey(KeyCode::RightArrow);  // B has nothing on its right
+  EXPECT_EQ(moves, 1);
+  TapKey(KeyCode::Return);
+  TapPadButton(2, 0);
+  EXPECT_EQ(submits, 2);
+  Select("Off");
+  TapKey(KeyCode::Return);  // a control that cannot be used
+  EXPECT_EQ(submits, 2);
+  Click(ui.CentreOf("C"), ui.CentreOf("C"));
+  EXPECT_EQ(submits, 3);
+  EXPECT_EQ(moves, 2) << "the pointer moving onto C selected it";
+}
+
 TEST_F(Navigation, AHeldDirectionMovesOnceThenRepeatsAfterTheDelayInRealTime) {
   ui.engine.time().SetTimeScale(0.0f);  // a paused match: menus run on real time
   ui.input->PressKey(KeyCode::DownArrow);

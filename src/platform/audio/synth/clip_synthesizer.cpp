@@ -19,7 +19,12 @@ constexpr std::pair<std::string_view, Synthesis> kClips[] = {
     {clip_names::kBlip, &ClipSynthesizer::Blip},
     {clip_names::kMenuMove, &ClipSynthesizer::MenuMove},
     {clip_names::kMenuClick, &ClipSynthesizer::MenuClick},
+    {clip_names::kHitTaken, &ClipSynthesizer::HitTaken},
+    {clip_names::kHitMarker, &ClipSynthesizer::HitMarker},
+    {clip_names::kDestroyed, &ClipSynthesizer::Destroyed},
+    {clip_names::kKill, &ClipSynthesizer::Kill},
     {clip_names::kMusic, &ClipSynthesizer::Music},
+    {clip_names::kMatchMusic, &ClipSynthesizer::MatchMusic},
 };
 
 }  // namespace
@@ -27,6 +32,7 @@ constexpr std::pair<std::string_view, Synthesis> kClips[] = {
 std::vector<AudioClip> ClipSynthesizer::SynthesizeAll() {
   // The music is by far the longest to make; it is made beside the rest.
   std::future<AudioClip> music = std::async(std::launch::async, &ClipSynthesizer::Music);
+  std::future<AudioClip> matchMusic = std::async(std::launch::async, &ClipSynthesizer::MatchMusic);
   std::vector<AudioClip> clips;
   clips.push_back(Engine());
   clips.push_back(MachineGun());
@@ -38,7 +44,12 @@ std::vector<AudioClip> ClipSynthesizer::SynthesizeAll() {
   clips.push_back(Blip());
   clips.push_back(MenuMove());
   clips.push_back(MenuClick());
+  clips.push_back(HitTaken());
+  clips.push_back(HitMarker());
+  clips.push_back(Destroyed());
+  clips.push_back(Kill());
   clips.push_back(music.get());
+  clips.push_back(matchMusic.get());
   return clips;
 }
 

@@ -22,6 +22,11 @@ inline constexpr const char* kBlip = "blip";
 inline constexpr const char* kMenuMove = "menu_move";
 inline constexpr const char* kMenuClick = "menu_click";
 inline constexpr const char* kMusic = "music";
+inline constexpr const char* kMatchMusic = "match_music";
+inline constexpr const char* kHitTaken = "hit_taken";
+inline constexpr const char* kHitMarker = "hit_marker";
+inline constexpr const char* kDestroyed = "destroyed";
+inline constexpr const char* kKill = "kill";
 }  // namespace clip_names
 
 // Every sound of the game, made at start-up from oscillators, noise and filters, so no sound
@@ -42,7 +47,12 @@ class ClipSynthesizer {
   static AudioClip Blip();          // the homing rocket's warning
   static AudioClip MenuMove();
   static AudioClip MenuClick();
-  static AudioClip Music();         // stereo, a seamless loop
+  static AudioClip Music();         // the menus' music: stereo, a seamless loop
+  static AudioClip MatchMusic();    // the fight's music, darker and busier; stereo, a seamless loop
+  static AudioClip HitTaken();      // your drone is hit
+  static AudioClip HitMarker();     // a hit you landed
+  static AudioClip Destroyed();     // your drone is destroyed
+  static AudioClip Kill();          // a drone destroyed by you
 };
 
 }  // namespace engine

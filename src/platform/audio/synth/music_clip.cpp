@@ -23,19 +23,11 @@ constexpr std::size_t kLoopFrames = kBar * kBars;  // 30 s
 constexpr std::size_t kTailFrames = 3 * kAudioSampleRate;
 constexpr std::size_t kLeadFromBar = 8;
 
-// Am, F, C, G, one bar each, four times round.
 struct Chord {
   float bass;
   std::array<float, 3> pad;
   std::array<float, 4> arpeggio;
 };
-constexpr std::array<Chord, 4> kChords = {{
-    {45, {57, 60, 64}, {69, 72, 76, 81}},
-    {41, {57, 60, 65}, {69, 72, 77, 81}},
-    {48, {55, 60, 64}, {67, 72, 76, 79}},
-    {43, {55, 59, 62}, {67, 71, 74, 79}},
-}};
-constexpr std::array<int, kStepsPerBar> kArpeggioOrder = {0, 1, 2, 3, 1, 2, 3, 2, 0, 1, 2, 3, 2, 3, 1, 2};
 
 struct Note {
   std::size_t step;
@@ -43,15 +35,61 @@ struct Note {
   std::size_t steps;
 };
 using Phrase = std::array<Note, 7>;
-// The hook of the second half, one phrase per chord; a length of 0 ends a phrase early.
-constexpr std::array<Phrase, 4> kHook = {{
-    {{{0, 76, 3}, {3, 72, 1}, {4, 74, 2}, {6, 76, 2}, {8, 79, 4}, {12, 76, 4}, {0, 0, 0}}},
-    {{{0, 77, 3}, {3, 76, 1}, {4, 72, 4}, {8, 69, 2}, {10, 72, 2}, {12, 74, 4}, {0, 0, 0}}},
-    {{{0, 76, 3}, {3, 72, 1}, {4, 67, 2}, {6, 72, 2}, {8, 76, 4}, {12, 79, 4}, {0, 0, 0}}},
-    {{{0, 74, 3}, {3, 71, 1}, {4, 67, 4}, {8, 71, 2}, {10, 74, 2}, {12, 76, 2}, {14, 74, 2}}},
-}};
-// The very last bar climbs back to the top of the loop instead.
-constexpr Phrase kTurnaround = {{{0, 74, 3}, {3, 76, 1}, {4, 79, 4}, {8, 81, 8}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
+
+// What tells one loop from the other: four chords of one bar each, four times round; the order
+// the arpeggio walks them; the hook of the second half, one phrase per chord (a length of 0
+// ends a phrase early), and the last bar, which climbs back to the top of the loop.
+struct Song {
+  const char* name;
+  std::array<Chord, 4> chords;
+  std::array<int, kStepsPerBar> arpeggioOrder;
+  std::array<Phrase, 4> hook;
+  Phrase turnaround;
+  std::size_t sixteenthHatsFromBar;
+  bool pushedKicks;  // a kick before every second bar's turn drives the fight on
+};
+
+// Am, F, C, G: bright and open, for the menus.
+constexpr Song kMenuSong = {
+    clip_names::kMusic,
+    {{
+        {45, {57, 60, 64}, {69, 72, 76, 81}},
+        {41, {57, 60, 65}, {69, 72, 77, 81}},
+        {48, {55, 60, 64}, {67, 72, 76, 79}},
+        {43, {55, 59, 62}, {67, 71, 74, 79}},
+    }},
+    {0, 1, 2, 3, 1, 2, 3, 2, 0, 1, 2, 3, 2, 3, 1, 2},
+    {{
+        {{{0, 76, 3}, {3, 72, 1}, {4, 74, 2}, {6, 76, 2}, {8, 79, 4}, {12, 76, 4}, {0, 0, 0}}},
+        {{{0, 77, 3}, {3, 76, 1}, {4, 72, 4}, {8, 69, 2}, {10, 72, 2}, {12, 74, 4}, {0, 0, 0}}},
+        {{{0, 76, 3}, {3, 72, 1}, {4, 67, 2}, {6, 72, 2}, {8, 76, 4}, {12, 79, 4}, {0, 0, 0}}},
+        {{{0, 74, 3}, {3, 71, 1}, {4, 67, 4}, {8, 71, 2}, {10, 74, 2}, {12, 76, 2}, {14, 74, 2}}},
+    }},
+    {{{0, 74, 3}, {3, 76, 1}, {4, 79, 4}, {8, 81, 8}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+    4,
+    false,
+};
+
+// Dm, B♭, C, A: darker and tenser, with the hats running from the first bar, for the fight.
+constexpr Song kMatchSong = {
+    clip_names::kMatchMusic,
+    {{
+        {38, {57, 62, 65}, {62, 65, 69, 74}},
+        {46, {58, 62, 65}, {62, 65, 70, 74}},
+        {48, {55, 60, 64}, {60, 64, 67, 72}},
+        {45, {57, 61, 64}, {61, 64, 69, 73}},
+    }},
+    {0, 2, 1, 3, 0, 2, 1, 3, 0, 2, 3, 2, 1, 2, 3, 1},
+    {{
+        {{{0, 74, 2}, {2, 77, 2}, {4, 76, 2}, {6, 74, 2}, {8, 69, 4}, {12, 72, 4}, {0, 0, 0}}},
+        {{{0, 74, 2}, {2, 77, 2}, {4, 79, 4}, {8, 77, 2}, {10, 74, 2}, {12, 70, 4}, {0, 0, 0}}},
+        {{{0, 72, 2}, {2, 76, 2}, {4, 79, 4}, {8, 76, 2}, {10, 72, 2}, {12, 67, 4}, {0, 0, 0}}},
+        {{{0, 73, 3}, {3, 76, 1}, {4, 81, 4}, {8, 79, 2}, {10, 76, 2}, {12, 73, 4}, {0, 0, 0}}},
+    }},
+    {{{0, 73, 2}, {2, 76, 2}, {4, 79, 2}, {6, 81, 2}, {8, 85, 8}, {0, 0, 0}, {0, 0, 0}}},
+    0,
+    true,
+};
 
 std::size_t At(std::size_t bar, std::size_t step) { return bar * kBar + step * kStep; }
 
@@ -59,7 +97,7 @@ std::size_t At(std::size_t bar, std::size_t step) { return bar * kBar + step * k
 enum Instrument { kKick, kClap, kOpenHat, kClosedHat, kCrash, kBassNote, kPadChord, kPluckNote, kLeadNote };
 
 
-void Drums(StereoBuffer& drums) {
+void Drums(StereoBuffer& drums, const Song& song) {
   NoteCache cache;
   NoiseSource noise(0x5EED);
   const auto hit = [&](Instrument kind, std::size_t when, float velocity, auto render) {
@@ -77,9 +115,10 @@ void Drums(StereoBuffer& drums) {
     for (std::size_t step = 0; step < kStepsPerBar; ++step) {
       const std::size_t when = At(bar, step);
       if (step % 4 == 0) hit(kKick, when, 0.95f, kick);
+      if (song.pushedKicks && bar % 2 == 1 && step == 14) hit(kKick, when, 0.7f, kick);
       if (step == 4 || step == 12) hit(kClap, when, 0.5f, clap);
       if (step % 4 == 2) hit(kOpenHat, when, 0.28f, openHat);
-      const bool sixteenths = bar >= 4 || step % 2 == 0;
+      const bool sixteenths = bar >= song.sixteenthHatsFromBar || step % 2 == 0;
       if (sixteenths && step % 4 != 2) hit(kClosedHat, when, step % 2 == 0 ? 0.26f : 0.16f, closedHat);
       const bool fill = bar == kBars - 1 && step >= 8;
       if (fill && step != 12) hit(kClap, when, 0.15f + 0.06f * static_cast<float>(step - 8), clap);
@@ -87,13 +126,13 @@ void Drums(StereoBuffer& drums) {
   }
 }
 
-void Bass(StereoBuffer& bass, const KickDucking& ducking) {
+void Bass(StereoBuffer& bass, const KickDucking& ducking, const Song& song) {
   // Rolling off-beat bass: every beat rests on the kick, then root, octave, root.
   constexpr std::array<float, 4> kOffsets = {-1, 0, 12, 0};
   constexpr std::size_t kLength = kStep - 600;
   NoteCache cache;
   for (std::size_t bar = 0; bar < kBars; ++bar) {
-    const Chord& chord = kChords[bar % kChords.size()];
+    const Chord& chord = song.chords[bar % song.chords.size()];
     for (std::size_t step = 0; step < kStepsPerBar; ++step) {
       const float offset = kOffsets[step % 4];
       if (offset < 0) continue;
@@ -113,28 +152,28 @@ void FilterPad(StereoBuffer& chord) {
   }
 }
 
-void Pad(StereoBuffer& pad, const KickDucking& ducking) {
+void Pad(StereoBuffer& pad, const KickDucking& ducking, const Song& song) {
   NoteCache cache;
   for (std::size_t bar = 0; bar < kBars; ++bar) {
-    const std::size_t chord = bar % kChords.size();
+    const std::size_t chord = bar % song.chords.size();
     const StereoBuffer& sound =
         cache.Get({kPadChord, static_cast<float>(chord), 0.0f, kBar}, kBar + FramesOf(0.6f), [&](StereoBuffer& n) {
-          AddPadChord(n, 0, kBar, kChords[chord].pad, 1.0f);
+          AddPadChord(n, 0, kBar, song.chords[chord].pad, 1.0f);
           FilterPad(n);
         });
     ducking.Overlay(pad, sound, At(bar, 0), 0.1f, 1.0f);
   }
 }
 
-void Arpeggio(StereoBuffer& keys) {
+void Arpeggio(StereoBuffer& keys, const Song& song) {
   NoteCache cache;
   for (std::size_t bar = 0; bar < kBars; ++bar) {
-    const Chord& chord = kChords[bar % kChords.size()];
+    const Chord& chord = song.chords[bar % song.chords.size()];
     const bool second = bar >= kLeadFromBar;
     // The first half opens up bar by bar; the second stays bright.
     const float brightness = second ? 0.75f : 0.15f + 0.06f * static_cast<float>(bar);
     for (std::size_t step = 0; step < kStepsPerBar; ++step) {
-      const float pitch = chord.arpeggio[static_cast<std::size_t>(kArpeggioOrder[step])];
+      const float pitch = chord.arpeggio[static_cast<std::size_t>(song.arpeggioOrder[step])];
       const float pan = step % 2 == 0 ? -0.35f : 0.35f;
       // Rendered centred; the pan goes on as the note is laid in.
       const StereoBuffer& note = cache.Get({kPluckNote, pitch, brightness, kStep}, kStep + FramesOf(0.3f), [&](StereoBuffer& n) {
@@ -147,10 +186,10 @@ void Arpeggio(StereoBuffer& keys) {
   }
 }
 
-void Lead(StereoBuffer& lead) {
+void Lead(StereoBuffer& lead, const Song& song) {
   NoteCache cache;
   for (std::size_t bar = kLeadFromBar; bar < kBars; ++bar) {
-    const Phrase& phrase = bar == kBars - 1 ? kTurnaround : kHook[bar % kHook.size()];
+    const Phrase& phrase = bar == kBars - 1 ? song.turnaround : song.hook[bar % song.hook.size()];
     for (const Note& note : phrase) {
       if (note.steps == 0) break;
       const std::size_t length = note.steps * kStep - 900;
@@ -167,18 +206,16 @@ void Fold(StereoBuffer& bus) {
   WrapTail(bus.right, 1, kLoopFrames);
 }
 
-}  // namespace
-
-AudioClip ClipSynthesizer::Music() {
+AudioClip Render(const Song& song) {
   // The parts are rendered with room to ring out past the end, then folded into the loop.
   StereoBuffer dry(kLoopFrames + kTailFrames);
   StereoBuffer echoed(kLoopFrames + kTailFrames);
   const KickDucking ducking(4 * kStep);
-  Drums(dry);
-  Bass(dry, ducking);
-  Pad(dry, ducking);
-  Arpeggio(echoed);
-  Lead(echoed);
+  Drums(dry, song);
+  Bass(dry, ducking, song);
+  Pad(dry, ducking, song);
+  Arpeggio(echoed, song);
+  Lead(echoed, song);
   Fold(dry);
   Fold(echoed);
   PingPongLoop(echoed, 3 * kStep, 0.38f, 0.32f);
@@ -191,7 +228,12 @@ AudioClip ClipSynthesizer::Music() {
   // Only the loudest peaks (the kicks) reach the knee of the soft clipper.
   NormalizePeak(samples, 1.3f);
   for (float& s : samples) s = SoftClip(s);
-  return MakeClip(clip_names::kMusic, std::move(samples), 0.85f, 2, true);
+  return MakeClip(song.name, std::move(samples), 0.85f, 2, true);
 }
+
+}  // namespace
+
+AudioClip ClipSynthesizer::Music() { return Render(kMenuSong); }
+AudioClip ClipSynthesizer::MatchMusic() { return Render(kMatchSong); }
 
 }  // namespace engine
