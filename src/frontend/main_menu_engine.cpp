@@ -1,5 +1,8 @@
 #include "frontend/main_menu_engine.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "frontend/options_manager.h"
 #include "frontend/saved_data.h"
 #include "frontend/translation_manager.h"
@@ -7,6 +10,8 @@
 #include "match/extensions.h"
 #include "match/game_engine.h"
 #include "net/brantel_network_discovery.h"
+#include "net/brantel_network_manager.h"
+#include "net/online_matchmaking.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input_service.h"
@@ -60,6 +65,7 @@ void MainMenuEngine::Awake() { Instance = this; }
 
 void MainMenuEngine::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+  if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) session->listeners.lobbyListChanged = nullptr;
 }
 
 const engine::InputService* MainMenuEngine::Devices() const { return engine().GetService<engine::InputService>(); }
@@ -105,6 +111,7 @@ void MainMenuEngine::Update() {
   ShowLoadingProgress();
   if (HandleBack()) return;
   if (IsInPlayersSelections) RunPlayerSelection();
+  if (IsInLobby && !IsInPlayersSelections) RunOnlineLobby();
 }
 
 void MainMenuEngine::SavePlayerName() {
@@ -139,7 +146,7 @@ bool MainMenuEngine::HandleBack() {
   if (!back) return false;
   if (OptionsPanelIsOpen()) return true;
   if (anim) anim->SetTrigger("Return");
-  IsInLobby = false;
+  if (IsInLobby) LeaveOnlineLobby();
   return true;
 }
 
@@ -294,8 +301,135 @@ void MainMenuEngine::SetInPlayersSelections(bool shown) {
   if (shown) engine::EventSystem::Select(engine(), nullptr);
 }
 
-void MainMenuEngine::ShowOnlineNotAvailable() {
-  if (OnlineStatus) OnlineStatus->text = Translate("online_unavailable");
+void MainMenuEngine::GoOnline() {
+  BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (!session || !OnlineMatchmaking::Instance || IsInLobby) return;
+  session->listeners.lobbyListChanged = [this] { UpdatePlayersList(); };
+  networkDrone_ = BrantelNetworkManager::ThisPlayer.drone;
+  lastParticipants_ = 0;
+  OnlineMatchmaking::Instance->GoOnline();
+  if (anim) anim->SetTrigger("OnlineLobby");
+  IsInLobby = true;
+  UpdatePlayersList();
+  ShowOnlineLobbyState();
+}
+
+void MainMenuEngine::LeaveOnlineLobby() {
+  IsInLobby = false;
+  if (OnlineMatchmaking::Instance) OnlineMatchmaking::Instance->Leave();
+  if (BrantelNetworkManager::Instance) BrantelNetworkManager::Instance->Shutdown();
+}
+
+void MainMenuEngine::UpdatePlayersList() {
+  for (const auto& image : OnlinePlayersDrones) {
+    if (!image) continue;
+    image->sprite = engine::Sprite{};
+    image->color = engine::Color(1.0f, 1.0f, 1.0f, 0.0f);
+  }
+  for (const auto& name : OnlineUsernames) {
+    if (name) name->text.clear();
+  }
+  const BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (!session) return;
+  size_t slot = 0;
+  for (const Player& player : session->clientPlayers()) {
+    // A connection that has not logged in yet is nobody to show.
+    if (player.ID.empty() || player.ID == BrantelNetworkManager::ThisPlayer.ID) continue;
+    if (slot < OnlinePlayersDrones.size() && OnlinePlayersDrones[slot]) {
+      OnlinePlayersDrones[slot]->sprite = DroneSprite(player.drone);
+      OnlinePlayersDrones[slot]->color = engine::Color::White();
+    }
+    if (slot < OnlineUsernames.size() && OnlineUsernames[slot]) OnlineUsernames[slot]->text = player.PlayerName;
+    ++slot;
+  }
+}
+
+void MainMenuEngine::RunOnlineLobby() {
+  ChooseNetworkDrone();
+  AnnounceNetworkDrone();
+  ShowOnlineLobbyState();
+}
+
+void MainMenuEngine::ChooseNetworkDrone() {
+  const engine::InputService* devices = Devices();
+  const Drone before = networkDrone_;
+  if (devices && devices->GetKeyUp(engine::KeyCode::LeftArrow)) {
+    networkDrone_ = MoveLeft(networkDrone_);
+  } else if (devices && devices->GetKeyUp(engine::KeyCode::RightArrow)) {
+    networkDrone_ = MoveRight(networkDrone_);
+  } else {
+    InputManager::Context = Owner::KeyboardAndJoystick;
+    const float x = InputManager::Movement().x;
+    if (NetworkSwitch) {
+      if (x >= kStickPush) {
+        NetworkSwitch = false;
+        networkDrone_ = MoveRight(networkDrone_);
+      } else if (x <= -kStickPush) {
+        NetworkSwitch = false;
+        networkDrone_ = MoveLeft(networkDrone_);
+      }
+    } else if (x > -kStickPush && x < kStickPush) {
+      NetworkSwitch = true;
+    }
+  }
+  if (networkDrone_ != before && NetworkDrone) NetworkDrone->sprite = DroneSprite(networkDrone_);
+}
+
+// Sends the pick whenever this player's record does not carry it yet: after a change, and
+// once a new session has given this player an ID.
+void MainMenuEngine::AnnounceNetworkDrone() {
+  BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  Player& self = BrantelNetworkManager::ThisPlayer;
+  if (!session || self.ID.empty() || self.drone == networkDrone_) return;
+  self.drone = networkDrone_;
+  if (BrantelNetworkManager::IsServer) {
+    for (Player& player : session->serverPlayers) {
+      if (player.ID == self.ID) player.drone = networkDrone_;
+    }
+  }
+  session->SendToAll(SelectedDroneMsg::Create(networkDrone_), BrantelNetworkManager::reliableChannel);
+}
+
+void MainMenuEngine::ShowOnlineLobbyState() {
+  if (NetworkDrone) NetworkDrone->sprite = DroneSprite(networkDrone_);
+  if (NetworkName) NetworkName->text = SavedData::PlayerName();
+  if (OnlineStatus) OnlineStatus->text = OnlineLobbyStatus();
+  const BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  const int participants = session ? session->ParticipantCount() : 0;
+  if (OnlinePlayerCount) {
+    OnlinePlayerCount->text =
+        participants > 0 && TranslationManager::Instance
+            ? TranslationManager::Instance->GetString(
+                  "online_players", {std::to_string(participants), std::to_string(OnlineMatchmaking::MatchSize)})
+            : std::string();
+  }
+}
+
+std::string MainMenuEngine::OnlineLobbyStatus() {
+  const BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  const OnlineMatchmaking* matchmaking = OnlineMatchmaking::Instance;
+  const auto filled = [](const std::string& id, int number) {
+    return TranslationManager::Instance ? TranslationManager::Instance->GetString(id, {std::to_string(number)}) : id;
+  };
+  if (!session || session->hostId == engine::net::kNoHost) {
+    if (matchmaking && matchmaking->LookingForService()) {
+      return filled("online_looking_for_service", static_cast<int>(std::ceil(matchmaking->SecondsToRetry())));
+    }
+    return Translate("online_searching");
+  }
+  if (!BrantelNetworkManager::IsServer && BrantelNetworkManager::ThisPlayer.ID.empty()) return Translate("online_joining");
+  const int participants = session->ParticipantCount();
+  if (participants != lastParticipants_) {
+    lastParticipants_ = participants;
+    countdownEstimate_ = participants >= OnlineMatchmaking::MatchSize ? BrantelNetworkManager::MaxPlayerTimeout / 3.1415927f
+                                                                      : BrantelNetworkManager::MaxPlayerTimeout;
+  }
+  countdownEstimate_ = std::max(0.0f, countdownEstimate_ - time().deltaTime());
+  if (participants <= 1) return Translate("online_waiting");
+  const float left = BrantelNetworkManager::IsServer ? session->playerTimeout : countdownEstimate_;
+  if (BrantelNetworkManager::IsServer && !BrantelNetworkManager::Listening) return Translate("online_starting");
+  if (left <= 0.0f) return Translate("online_starting");
+  return filled("online_starts_in", static_cast<int>(std::ceil(left)));
 }
 
 }  // namespace game

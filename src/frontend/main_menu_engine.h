@@ -47,8 +47,9 @@ class MainMenuEngine : public engine::Component {
   engine::Sprite FastDrone, BalancedDrone, HeavyDrone;
   engine::Handle<engine::InputField> PlayerName;
   engine::Handle<engine::Text> PlayerNameText;
-  // Where the menu tells the player that online play is not built in yet.
-  engine::Handle<engine::Text> OnlineStatus;
+  // The online lobby: how the search stands or when the match starts, how many are in, and
+  // this player's name under its drone (NetworkDrone).
+  engine::Handle<engine::Text> OnlineStatus, OnlinePlayerCount, NetworkName;
   engine::Handle<engine::Selectable> LocalGameButton, OnlineGameButton, OptionsButton, FirstMap;
   std::vector<engine::Handle<engine::UiImage>> OnlinePlayersDrones;
   std::vector<engine::Handle<engine::Text>> OnlineUsernames;
@@ -85,8 +86,11 @@ class MainMenuEngine : public engine::Component {
   void AnimatorEventSelectFirstMap();
   // Wired to the screens' animation: true on entering the player selection, false on leaving.
   void SetInPlayersSelections(bool shown);
-  // The online game button until online play arrives: says so.
-  void ShowOnlineNotAvailable();
+  // Starts the online search and shows the online lobby.
+  void GoOnline();
+  // Shows the other players of the online lobby; the session manager calls it whenever its
+  // player list changes.
+  void UpdatePlayersList();
 
  protected:
   void Awake() override;
@@ -104,12 +108,25 @@ class MainMenuEngine : public engine::Component {
   void ShowChosenDrones();
   void SeatJoinedPlayer();
   void ShowLoadingProgress();
+  void LeaveOnlineLobby();
+  void RunOnlineLobby();
+  void ChooseNetworkDrone();
+  void AnnounceNetworkDrone();
+  void ShowOnlineLobbyState();
+  std::string OnlineLobbyStatus();
   const engine::InputService* Devices() const;
   const MapObject& RandomMap() const;
   void AnnounceToPhones();
   void StopAnnouncing();
 
   std::shared_ptr<const engine::AsyncOperation> loading_;
+  // The drone this player picked in the online lobby; a new session (each search) starts
+  // its record as Balanced, so the pick is announced again once the host knows the player.
+  Drone networkDrone_ = Drone::Balanced;
+  // Clients are not told the host's countdown; they follow it from the moments the player
+  // count changes, as the host restarts it then.
+  int lastParticipants_ = 0;
+  float countdownEstimate_ = 0.0f;
   // The input frame in which the screen now shown was entered.
   std::uint64_t screenShownFrame_ = 0;
 };

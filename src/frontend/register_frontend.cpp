@@ -145,6 +145,8 @@ void RegisterMainMenu(engine::ComponentRegistry& registry) {
         .Add("PlayerName", &M::PlayerName)
         .Add("PlayerNameText", &M::PlayerNameText)
         .Add("OnlineStatus", &M::OnlineStatus)
+        .Add("OnlinePlayerCount", &M::OnlinePlayerCount)
+        .Add("NetworkName", &M::NetworkName)
         .Add("LocalGameButton", &M::LocalGameButton)
         .Add("OnlineGameButton", &M::OnlineGameButton)
         .Add("OptionsButton", &M::OptionsButton)
@@ -163,7 +165,7 @@ void RegisterMainMenu(engine::ComponentRegistry& registry) {
       {"AnimatorEventSelectLocalGame", &MainMenuEngine::AnimatorEventSelectLocalGame},
       {"AnimatorEventSelectOnlineGame", &MainMenuEngine::AnimatorEventSelectOnlineGame},
       {"AnimatorEventSelectFirstMap", &MainMenuEngine::AnimatorEventSelectFirstMap},
-      {"ShowOnlineNotAvailable", &MainMenuEngine::ShowOnlineNotAvailable},
+      {"GoOnline", &MainMenuEngine::GoOnline},
   };
   for (const auto& [name, method] : methods) registry.RegisterMethod<MainMenuEngine>("MainMenuEngine", name, method);
   registry.RegisterMethod<MainMenuEngine, bool>("MainMenuEngine", "SetInPlayersSelections", &MainMenuEngine::SetInPlayersSelections);

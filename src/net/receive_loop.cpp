@@ -165,6 +165,7 @@ void BrantelNetworkManager::OnLobbyCountdownExpired() {
     ShowMapOnMenu(map.SceneName);
   }
   StartMatch(map.SceneName);
+  if (listeners.lobbyCountdownStartedMatch) listeners.lobbyCountdownStartedMatch();
 }
 
 void BrantelNetworkManager::ShowMapOnMenu(const std::string& sceneName) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "match/enum_names.h"
+#include "platform/http/url.h"
 
 namespace app {
 namespace {
@@ -153,6 +154,14 @@ const std::vector<OptionSpec>& Specs() {
          if (v.empty()) return std::string("--join needs the address of the host");
          return o.join = v, std::string();
        }},
+      {"--online", nullptr, "go online as the menu's Online game button does: the matchmaking service finds a match",
+       [](ProgramOptions& o, const std::string&) { return o.online = true, std::string(); }},
+      {"--matchmaker", "URL", "the matchmaking service of online games (saved; default http://127.0.0.1:25250)",
+       [](ProgramOptions& o, const std::string& v) {
+         const engine::Result<engine::http::Url> url = engine::http::ParseUrl(v);
+         if (!url) return "--matchmaker needs an http:// address: " + url.error().message();
+         return o.matchmaker = v, std::string();
+       }},
       {"--start-when", "N", "with --host: start the match once N players (2 to 8, the host included) are in",
        [](ProgramOptions& o, const std::string& v) {
          int players = 0;
@@ -225,6 +234,8 @@ const OptionSpec* FindSpec(const std::string& name) {
 // What does not go with a network game.
 std::string NetworkProblem(const ProgramOptions& o) {
   if (o.host && o.join) return "--host and --join do not go together";
+  if (o.online && (o.host || o.join)) return "--online finds its match by itself; leave out --host and --join";
+  if (o.online && o.map) return "an online match's map is drawn by its host; leave out --map";
   if (o.startWhen && !o.host) return "--start-when needs --host";
   if (o.announce && !o.host) return "--announce needs --host";
   if (!o.networkRequested()) {
@@ -264,7 +275,7 @@ engine::Result<ProgramOptions> ParseCommandLine(const std::vector<std::string>& 
   }
   if (std::string problem = NetworkProblem(options); !problem.empty()) return engine::Error(problem);
   if (options.headless && !options.frames && !options.matchRequested() && !options.networkRequested() && !options.listMaps) {
-    return engine::Error("--headless needs --frames N, a match (--map NAME), --host or --join");
+    return engine::Error("--headless needs --frames N, a match (--map NAME), --host, --join or --online");
   }
   if (options.headless && options.screenshot) return engine::Error("--screenshot needs a window; leave out --headless");
   if (options.screenshot && options.screenshotFrames() < 1) return engine::Error("--screenshot needs at least one frame");

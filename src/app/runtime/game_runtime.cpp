@@ -5,12 +5,14 @@
 #include "input/multi_input.h"
 #include "match/game_engine.h"
 #include "net/brantel_network_manager.h"
+#include "net/online_matchmaking.h"
 #include "platform/audio/scene/audio_system.h"
 #include "platform/core/content/asset_library.h"
 #include "platform/core/preferences_service.h"
 #include "platform/input/input_axes.h"
 #include "platform/input/input_service.h"
 #include "platform/log/log.h"
+#include "platform/http/http_service.h"
 #include "platform/net/broadcast_service.h"
 #include "platform/net/enet_transport.h"
 #include "platform/net/transport_service.h"
@@ -63,6 +65,7 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
   engine.AddService(std::make_unique<engine::TransportService>(
       options.transport ? std::move(options.transport) : std::make_unique<engine::net::EnetTransport>()));
   engine.AddService(std::make_unique<engine::BroadcastService>(std::move(options.broadcast)));
+  engine.AddService(engine::HttpService::Real());
   RegisterAllComponents(engine.components());
 
   if (const engine::Result<void> index = engine.assets().LoadIndex(); !index) {
@@ -77,7 +80,9 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
   // from the start they answer before the first match as well.
   GameEngine::ResetInputDefaults();
   // The session lives for the whole run, above every scene.
-  engine.keptScene().CreateGameObject("NetworkManager").AddComponent<BrantelNetworkManager>();
+  engine::GameObject& network = engine.keptScene().CreateGameObject("NetworkManager");
+  network.AddComponent<BrantelNetworkManager>();
+  network.AddComponent<OnlineMatchmaking>();
 }
 
 GameRuntime::~GameRuntime() {
