@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/lobby_status.h"
 #include "frontend/map_object.h"
 #include "match/enums.h"
 #include "platform/core/component.h"
@@ -84,11 +85,11 @@ class MobileMainMenuEngine : public engine::Component {
   void WiFiHost();
   void WiFiClient();
   void WiFiHostStart();
+  void GoOnline();
   void UpdatePlayersList();
   // The map a network game is about to load, on the loading screen.
   void ShowNetworkMap(const std::string& sceneName);
-  // The online and controller buttons until those arrive: they say so.
-  void ShowOnlineNotAvailable();
+  // The controller button until the controller app arrives: it says so.
   void ShowControllerNotAvailable();
   void OpenOptions();
   void Return();
@@ -104,7 +105,7 @@ class MobileMainMenuEngine : public engine::Component {
   void SetDrone(Drone drone);
   void ShowDrone();
   void ShowMap(const MapObject& map);
-  void EnterLobby(bool asLocalHost);
+  void EnterLobby(LobbyKind kind);
   bool HostLocalGame();
   void ListenForLocalGame();
   void AnnounceDroneOnceLoggedIn();
@@ -114,6 +115,8 @@ class MobileMainMenuEngine : public engine::Component {
   void SetNote(const std::string& id);
 
   std::shared_ptr<const engine::AsyncOperation> loading_;
+  LobbyKind lobbyKind_ = LobbyKind::LocalGuest;
+  LobbyStatusLine lobbyStatus_;
   // A joining phone tells the host its drone once the host has let it in.
   bool droneAnnounced_ = false;
 };

@@ -220,7 +220,7 @@ void RegisterMobileMainMenu(engine::ComponentRegistry& registry) {
       {"WiFiHost", &MobileMainMenuEngine::WiFiHost},
       {"WiFiClient", &MobileMainMenuEngine::WiFiClient},
       {"WiFiHostStart", &MobileMainMenuEngine::WiFiHostStart},
-      {"ShowOnlineNotAvailable", &MobileMainMenuEngine::ShowOnlineNotAvailable},
+      {"GoOnline", &MobileMainMenuEngine::GoOnline},
       {"ShowControllerNotAvailable", &MobileMainMenuEngine::ShowControllerNotAvailable},
       {"OpenOptions", &MobileMainMenuEngine::OpenOptions},
       {"Return", &MobileMainMenuEngine::Return},
