@@ -154,7 +154,15 @@ void RegisterMainMenu(engine::ComponentRegistry& registry) {
         .Add("OnlinePlayersDrones", &M::OnlinePlayersDrones)
         .Add("OnlineUsernames", &M::OnlineUsernames)
         .Add("CurrentMap", &M::CurrentMap)
-        .Add("ControllerDiscovery", &M::ControllerDiscovery);
+        .Add("ControllerDiscovery", &M::ControllerDiscovery)
+        .Add("Discovery", &M::Discovery)
+        .Add("WiFiServerStart", &M::WiFiServerStart)
+        .Add("StartButton", &M::StartButton)
+        .Add("LobbyBackButton", &M::LobbyBackButton)
+        .Add("LocalNetworkButton", &M::LocalNetworkButton)
+        .Add("HostButton", &M::HostButton)
+        .Add("LobbyTitle", &M::LobbyTitle)
+        .Add("LobbyHint", &M::LobbyHint);
   });
   const std::pair<const char*, void (MainMenuEngine::*)()> methods[] = {
       {"ChangeGametype", &MainMenuEngine::ChangeGametype},
@@ -166,6 +174,12 @@ void RegisterMainMenu(engine::ComponentRegistry& registry) {
       {"AnimatorEventSelectOnlineGame", &MainMenuEngine::AnimatorEventSelectOnlineGame},
       {"AnimatorEventSelectFirstMap", &MainMenuEngine::AnimatorEventSelectFirstMap},
       {"GoOnline", &MainMenuEngine::GoOnline},
+      {"WiFiHost", &MainMenuEngine::WiFiHost},
+      {"WiFiClient", &MainMenuEngine::WiFiClient},
+      {"WiFiHostStart", &MainMenuEngine::WiFiHostStart},
+      {"Return", &MainMenuEngine::Return},
+      {"AnimatorEventSelectLocalNetwork", &MainMenuEngine::AnimatorEventSelectLocalNetwork},
+      {"AnimatorEventSelectLobby", &MainMenuEngine::AnimatorEventSelectLobby},
   };
   for (const auto& [name, method] : methods) registry.RegisterMethod<MainMenuEngine>("MainMenuEngine", name, method);
   registry.RegisterMethod<MainMenuEngine, bool>("MainMenuEngine", "SetInPlayersSelections", &MainMenuEngine::SetInPlayersSelections);
