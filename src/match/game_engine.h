@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,7 @@ class GameEngine : public engine::Component {
  private:
   void ApplySplitScreenLayout();
   void SpawnLocalDrones();
+  void MarkPlayerSlot(DroneController& drone, int slot) const;
   void DetachPlayerCameras();
   // Network play (game_engine_network.cpp).
   void StartNetworkMatch();
@@ -168,13 +170,13 @@ class GameEngine : public engine::Component {
   void SendGamestateWhenDue();
   void CloseSession();
   void DisconnectDroneHandOver();
-  void MarkPlayerSlot(DroneController& drone, int slot) const;
   DroneController* CreateDrone(Drone model, const engine::Vector3& position, const engine::Quaternion& rotation);
   const engine::Template& TemplateFor(Drone model) const;
   // A heading drawn at random, level: where a drone looks when it is placed.
   static engine::Quaternion RandomYaw();
   void RunLivesRule();
   void RunClock();
+  void CountDown(float seconds);
   void SortRegistries();
   void PlaceListener();
   void FillResultsTable();
@@ -182,6 +184,10 @@ class GameEngine : public engine::Component {
   int localPlayerSlots_ = 1;
   bool handsOverDrones_ = false;
   std::vector<ResultRow> results_;
+  // The seconds behind Timer, counted without the rounding of a float, and the Timer they last
+  // gave; a Timer that differs from it was set from outside and starts the count afresh.
+  double secondsLeft_ = 0.0;
+  float timerCounted_ = std::numeric_limits<float>::quiet_NaN();
 };
 
 }  // namespace game

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <type_traits>
 
 #include "match/enum_names.h"
 #include "platform/http/url.h"
@@ -12,12 +14,29 @@
 namespace app {
 namespace {
 
+// The items of a comma-separated list, empty ones included: "cpu," is two items.
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  for (size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', start)) {
+    items.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  items.push_back(text.substr(start));
+  return items;
+}
+
 template <class Number>
 bool ParseNumber(const std::string& text, Number& out, Number minimum, Number maximum) {
   Number value{};
   const char* end = text.data() + text.size();
   const auto [rest, problem] = std::from_chars(text.data(), end, value);
-  if (problem != std::errc() || rest != end || value < minimum || value > maximum) return false;
+  if (problem != std::errc() || rest != end) return false;
+  // "nan" parses, and compares neither below nor above any bound.
+  if constexpr (std::is_floating_point_v<Number>) {
+    if (!std::isfinite(value)) return false;
+  }
+  if (value < minimum || value > maximum) return false;
   out = value;
   return true;
 }
@@ -87,13 +106,13 @@ const std::vector<OptionSpec>& Specs() {
       {"--owners", "LIST", "who flies slots 1, 2, ...: cpu, keyboard-and-joystick, keyboard, joystick1 ... joystick4",
        [](ProgramOptions& o, const std::string& v) {
          o.owners.clear();
-         std::stringstream list(v);
-         for (std::string owner; std::getline(list, owner, ',');) {
+         for (const std::string& owner : SplitList(v)) {
+           if (owner.empty()) return "--owners has an empty item in \"" + v + "\"";
            const auto slot = game::FromOption<game::Owner>(owner);
            if (!slot) return "--owners: unknown owner \"" + owner + "\"";
            o.owners.push_back(*slot);
          }
-         if (o.owners.empty() || o.owners.size() > 4) return std::string("--owners needs one to four owners");
+         if (o.owners.size() > 4) return std::string("--owners needs one to four owners");
          return std::string();
        }},
       {"--difficulty", "LEVEL", "computer pilots: " + game::OptionList<game::AIDifficulty>(),

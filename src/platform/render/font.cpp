@@ -13,6 +13,7 @@
 #include <stb/stb_truetype.h>
 
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 
 namespace engine {
 namespace {
@@ -87,7 +88,7 @@ Result<std::string> FindFontFile(FontStyle style) {
   candidates.push_back(std::string(kDejaVuDir) + (style == FontStyle::Bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"));
   for (const std::string& path : candidates) {
     if (FileExists(path)) return path;
-    if (&path != &candidates.back()) Log::Warning("Font override " + path + " cannot be read; trying the next font");
+    if (&path != &candidates.back()) Log::Warning("Font override " + EscapeForLog(path) + " cannot be read; trying the next font");
   }
   std::string looked;
   for (const std::string& path : candidates) looked += (looked.empty() ? "" : ", ") + path;
