@@ -75,6 +75,8 @@ class BrantelNetworkManager : public engine::Component {
     std::function<void()> rejoinOnlineMatch;
     // The online host's lobby countdown has started the match (the match leaves the listing).
     std::function<void()> lobbyCountdownStartedMatch;
+    // This machine's link to the relay has ended (the relay is gone, or dropped the match).
+    std::function<void()> relayLinkLost;
   };
   Listeners listeners;
 

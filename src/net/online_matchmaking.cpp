@@ -25,9 +25,12 @@ constexpr float kPi = 3.1415927f;
 // once this many times in a row before the back-off applies to them too.
 constexpr int kImmediateRetries = 2;
 
+// The saved name with the control characters a service refuses left out, and a number.
 std::string NewMatchName() {
+  std::string name = SavedData::PlayerName();
+  std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
   const double number = std::nearbyint(static_cast<double>(engine::Random::Shared().Value()) * 1000000.0);
-  return SavedData::PlayerName() + std::to_string(static_cast<long long>(number));
+  return name + std::to_string(static_cast<long long>(number));
 }
 
 }  // namespace
@@ -83,6 +86,7 @@ void OnlineMatchmaking::InstallListeners() {
   session->listeners.search = [this] { Init(); };
   session->listeners.rejoinOnlineMatch = [this] { RejoinMatch(); };
   session->listeners.lobbyCountdownStartedMatch = [this] { SetListed(false); };
+  session->listeners.relayLinkLost = [this] { OnRelayLinkLost(); };
 }
 
 void OnlineMatchmaking::Leave() {
@@ -196,6 +200,18 @@ void OnlineMatchmaking::SetListed(bool isListed) {
   Client().SetMatchListed(match->networkId, isListed, match->hostKey, [](const ServiceAnswer& answer) {
     if (!answer.success) engine::Log::Error("Unable to update match listed: " + engine::EscapeForLog(answer.extendedInfo));
   });
+}
+
+// A host in its lobby whose relay link ended can be reached by nobody any more (its match
+// has left the service): it searches again rather than wait alone. Clients hear of it as the
+// loss of their host.
+void OnlineMatchmaking::OnRelayLinkLost() {
+  BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (!session || !BrantelNetworkManager::IsServer || GameEngine::Gamemode == Gamemode::Network) return;
+  if (session->hostId == engine::net::kNoHost || !match) return;
+  engine::Log::Warning("The relay let go of this lobby's match; looking for another");
+  match.reset();
+  session->Restart(FirstRetrySeconds);
 }
 
 void OnlineMatchmaking::RejoinMatch() {

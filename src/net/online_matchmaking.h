@@ -71,6 +71,7 @@ class OnlineMatchmaking : public engine::Component {
   void RequestCreate();
   void RequestJoin(uint64_t networkId);
   void RejoinMatch();
+  void OnRelayLinkLost();
   // What follows a failed answer: `next` at once, or after the back-off when the service
   // is not there or keeps refusing.
   void AfterFailure(const ServiceAnswer& answer, Step next);

@@ -44,7 +44,10 @@ void BrantelNetworkManager::ReceiveAll() {
   if (net && hostId != engine::net::kNoHost) {
     const engine::net::RelayEvent relay = net->ReceiveRelayEvent(hostId);
     if (relay.type == engine::net::RelayEventType::Connected) engine::Log::Info("Relay server connected");
-    if (relay.type == engine::net::RelayEventType::Disconnected) engine::Log::Info("Relay server disconnected");
+    if (relay.type == engine::net::RelayEventType::Disconnected) {
+      engine::Log::Info("Relay server disconnected");
+      if (listeners.relayLinkLost) listeners.relayLinkLost();
+    }
     // A handler may shut the host down (the match ended); then nothing is left to poll.
     while (hostId != engine::net::kNoHost) {
       const engine::net::NetEvent event = net->Receive(hostId, receiveBuffer_);

@@ -112,6 +112,10 @@ TEST_F(Lobby, ListingPagesAndFilters) {
   EXPECT_EQ(Listed("?name=ann"), (std::map<std::string, int>{{"Ann1", 1}, {"anna3", 1}, {"ANN5", 1}}));
   EXPECT_EQ(Listed("?name=%41nn5"), (std::map<std::string, int>{{"ANN5", 1}}));
   EXPECT_TRUE(Listed("?name=zed").empty());
+  // The longest name a player can save, in a script of four-byte characters, with its number.
+  std::string longest;
+  for (int i = 0; i < 24; ++i) longest += "\xF0\x9F\x9A\x81";
+  EXPECT_EQ(Create(longest + "1000000").answer.status, 201u);
 }
 
 TEST_F(Lobby, BadRequestsAreRefusedAndChangeNothing) {
@@ -122,7 +126,7 @@ TEST_F(Lobby, BadRequestsAreRefusedAndChangeNothing) {
     std::string body;
     unsigned status;
   };
-  const std::string longName(65, 'n');
+  const std::string longName(129, 'n');
   const std::vector<Case> cases = {
       {"POST", "/v1/matches", "{", 400},
       {"POST", "/v1/matches", "[1, 2]", 400},

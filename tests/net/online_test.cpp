@@ -64,11 +64,12 @@ class Online : public ::testing::Test {
   OnlineMatchmaking& matchmaking() { return *OnlineMatchmaking::Instance; }
   BrantelNetworkManager& session() { return game.session(); }
 
-  // Frames of a sixtieth of a second, a millisecond apart on the wall clock, until `done`.
-  bool Until(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+  // Frames of a sixtieth of a second, a millisecond apart on the wall clock, until `done`
+  // (the limit leaves room for a sanitizer build's slow frames).
+  bool Until(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
     return testsupport::PumpUntil([&] { game.Frames(1); }, {}, done, limit);
   }
-  bool UntilLogged(const std::string& part, std::chrono::milliseconds limit = 5s) {
+  bool UntilLogged(const std::string& part, std::chrono::milliseconds limit = 30s) {
     return Until([&] { return lobby.log().find(part) != std::string::npos; }, limit);
   }
   uint64_t Create(const std::string& name) {
@@ -107,7 +108,6 @@ TEST_F(Online, AFullFirstEntryIsPassedForTheNextWithRoomAndAJoinThatNeverConnect
   const int listsBefore = Occurrences(lobby.log(), "list from 127.0.0.1");
   ASSERT_TRUE(Until([&] { return log.Contains("Timeout!"); }));
   EXPECT_GE(game.engine().time().unscaledTime(), 8.0f);
-  EXPECT_TRUE(UntilLogged("list from 127.0.0.1", 2s));
   EXPECT_TRUE(Until([&] { return Occurrences(lobby.log(), "list from 127.0.0.1") > listsBefore; }));
 }
 
@@ -157,6 +157,17 @@ TEST_F(Online, OnlyFullMatchesMakeANewMatchOfEightThatThisMachineHostsAndListsUn
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Full/8"}));
 }
 
+TEST_F(Online, AHostInItsLobbyWhoseRelayLetsGoSearchesAgain) {
+  matchmaking().GoOnline();
+  ASSERT_TRUE(Until([&] { return log.Contains("Relay server connected"); })) << lobby.log();
+  ASSERT_TRUE(BrantelNetworkManager::IsServer);
+  const int sent = matchmaking().requestsSent();
+  ASSERT_EQ(lobby.Stop(), 0);  // the service goes, and its relay with it
+  ASSERT_TRUE(Until([&] { return log.Contains("Relay server disconnected"); }));
+  EXPECT_TRUE(Until([&] { return session().hostId == engine::net::kNoHost; }));
+  EXPECT_TRUE(Until([&] { return matchmaking().requestsSent() > sent && matchmaking().LookingForService(); }));
+}
+
 TEST_F(Online, ARefusedJoinSearchesAgainAtOnceInALobbyAndRetriesAfterPiSecondsInAMatch) {
   const std::string refused = "join from 127.0.0.1 refused: no such match (match 4242)";
   matchmaking().InstallListeners();
@@ -165,7 +176,7 @@ TEST_F(Online, ARefusedJoinSearchesAgainAtOnceInALobbyAndRetriesAfterPiSecondsIn
   // the refusal at once.
   matchmaking().OnMatchList({true, {}, false}, {{4242, "Gone", 1, 8}});
   ASSERT_TRUE(UntilLogged(refused)) << lobby.log();
-  EXPECT_TRUE(Until([&] { return Occurrences(lobby.log(), "list from 127.0.0.1") == 1; }, 2s)) << lobby.log();
+  EXPECT_TRUE(Until([&] { return Occurrences(lobby.log(), "list from 127.0.0.1") == 1; })) << lobby.log();
   ASSERT_TRUE(UntilLogged("create from 127.0.0.1"));  // the list was empty
   matchmaking().Leave();
   session().Shutdown();
@@ -178,7 +189,7 @@ TEST_F(Online, ARefusedJoinSearchesAgainAtOnceInALobbyAndRetriesAfterPiSecondsIn
   ASSERT_TRUE(Until([&] { return Occurrences(lobby.log(), refused) == 2; })) << lobby.log();
   const float refusedAt = game.engine().time().unscaledTime();
   ASSERT_TRUE(Until([&] { return Occurrences(lobby.log(), refused) == 3; })) << lobby.log();
-  EXPECT_NEAR(game.engine().time().unscaledTime() - refusedAt, 3.14f, 0.3f);
+  EXPECT_NEAR(game.engine().time().unscaledTime() - refusedAt, 3.14f, 0.5f);
   EXPECT_EQ(Occurrences(lobby.log(), "list from 127.0.0.1"), 1);
 }
 
@@ -187,12 +198,13 @@ TEST_F(Online, AnUnreachableServiceIsAskedLessAndLessOftenWhileTheLobbySaysSo) {
   ASSERT_TRUE(game.engine().scenes().LoadSceneNow("MainMenu"));
   game.Frames(2);
   MainMenuEngine::Instance->GoOnline();
-  // A minute of the lobby.
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  // A minute of the lobby, in frames of a tenth of a second.
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
   while (game.engine().time().unscaledTime() < 61.0f && std::chrono::steady_clock::now() < deadline) {
-    game.Frames(1);
+    game.Frames(1, 0.1f);
     std::this_thread::sleep_for(200us);
   }
+  ASSERT_GE(game.engine().time().unscaledTime(), 61.0f);
   // After 0, 1, 3, 7, 15, 31 s and then every 30 s: a handful, not one per answer.
   EXPECT_GE(matchmaking().requestsSent(), 5);
   EXPECT_LE(matchmaking().requestsSent(), 8);

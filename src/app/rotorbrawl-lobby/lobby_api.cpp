@@ -16,7 +16,8 @@ using engine::Json;
 using engine::http::Request;
 using engine::http::Response;
 
-constexpr size_t kMaxNameBytes = 64;
+// A player's name of 24 characters in any script and the number the game adds to it.
+constexpr size_t kMaxNameBytes = 128;
 constexpr int kMaxPage = 1000000;
 constexpr std::string_view kMatches = "/v1/matches";
 
@@ -147,7 +148,7 @@ Response LobbyApi::Create(const Request& request) {
   if (!body) return Error(400, "the body must be a JSON object");
   const auto name = body->find("name");
   if (name == body->end() || !name->is_string() || !IsGoodName(name->get_ref<const std::string&>())) {
-    return Error(400, "name must be text of 1 to 64 bytes without control characters");
+    return Error(400, "name must be text of 1 to " + std::to_string(kMaxNameBytes) + " bytes without control characters");
   }
   int size = matchmaker_.limits().maxMatchSize;
   if (const auto given = body->find("size"); given != body->end()) {
