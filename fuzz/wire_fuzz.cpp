@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "net/wire/message_json.h"
 #include "net/wire/wire_format.h"
@@ -20,8 +21,14 @@ namespace {
 void CheckSentBackTheSame(const game::NetMessage& msg) {
   const auto first = game::EncodeMessage(msg);
   // A foreign stream may share one long string between fields; written out twice, such a
-  // record can outgrow the buffer, and refusing it then is right.
-  if (!first) return;
+  // record can outgrow the buffer, and refusing it then is right. Nothing else that the
+  // decoder took may the encoder refuse.
+  if (!first) {
+    if (first.error().message().find("bytes, more than the") == std::string::npos) {
+      Broken("the encoder refuses a record the decoder accepted");
+    }
+    return;
+  }
   const auto again = game::Decode(first->bytes);
   if (!again) Broken("a record we wrote does not read back");
   const auto second = game::EncodeMessage(**again);

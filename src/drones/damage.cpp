@@ -1,5 +1,6 @@
 // Damage, death, impact sparks and pickups.
 #include <algorithm>
+#include <optional>
 
 #include "drones/drone_controller.h"
 #include "match/extensions.h"
@@ -97,7 +98,10 @@ void DroneController::ApplyDamage(DroneController& drone, float ammount, DroneCo
   if (!drone.IsFlownHere()) {
     // The machine that flies it decides whether it dies, and tells everyone; here the hit
     // counts only for whoever fired it.
-    if (wasAlive) CreditKill(drone, d, sender);
+    if (wasAlive) {
+      CreditKill(drone, d, sender);
+      CombatFeedback::ReportDestroyed(drone, sender, std::nullopt);
+    }
     return;
   }
   Die(drone, d, sender);

@@ -1,12 +1,15 @@
 #include "frontend/main_menu_engine.h"
 
+#include "frontend/menu_shared.h"
 #include "frontend/options_manager.h"
 #include "frontend/saved_data.h"
-#include "frontend/translation_manager.h"
 #include "input/input_manager.h"
 #include "match/extensions.h"
 #include "match/game_engine.h"
 #include "net/brantel_network_discovery.h"
+#include "net/brantel_network_manager.h"
+#include "net/online_matchmaking.h"
+#include "net/wifi_game_discovery.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input_service.h"
@@ -25,13 +28,7 @@ MainMenuEngine* MainMenuEngine::Instance = nullptr;
 
 namespace {
 
-constexpr float kFadeRate = 1.0f / 3.1415927f;
-constexpr float kGrowth = 0.618f;
 constexpr float kStickPush = 0.5f;
-
-std::string Translate(const std::string& id, const std::vector<std::string>& values = {}) {
-  return TranslationManager::Instance ? TranslationManager::Instance->GetString(id, values) : id;
-}
 
 // The device that flies a slot, as its player knows it; nothing for a computer pilot.
 std::string DeviceName(Owner owner) {
@@ -75,6 +72,7 @@ void MainMenuEngine::Awake() { Instance = this; }
 
 void MainMenuEngine::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+  if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) session->listeners.lobbyListChanged = nullptr;
 }
 
 const engine::InputService* MainMenuEngine::Devices() const { return engine().GetService<engine::InputService>(); }
@@ -125,6 +123,7 @@ void MainMenuEngine::Update() {
   ShowLoadingProgress();
   if (HandleBack()) return;
   if (IsInPlayersSelections) RunPlayerSelection();
+  if (IsInLobby && !IsInPlayersSelections) RunLobby();
 }
 
 void MainMenuEngine::SavePlayerName() {
@@ -134,21 +133,7 @@ void MainMenuEngine::SavePlayerName() {
 }
 
 void MainMenuEngine::CrossFadeBackground() {
-  const float step = time().deltaTime() * kFadeRate;
-  if (Timer2 > 0.0f) {
-    Timer2 -= step;
-  } else {
-    Timer -= step;
-  }
-  if (Timer <= 0.0f) {
-    Timer = Timer2 = 1.0f;
-    if (DecorationFG && DecorationBG) DecorationFG->sprite = DecorationBG->sprite;
-    if (DecorationBG && !Maps.empty()) DecorationBG->sprite = RandomMap().Preview;
-  }
-  if (engine::UiImage* foreground = DecorationFG.get()) {
-    foreground->color = {ogcolor.r, ogcolor.g, ogcolor.b, Timer};
-    foreground->transform().SetLocalScale(engine::Vector3::One() * (1.0f + kGrowth * (1.0f - Timer)));
-  }
+  game::CrossFadeBackground(DecorationBG.get(), DecorationFG.get(), ogcolor, Timer, Timer2, time().deltaTime(), Maps);
 }
 
 bool MainMenuEngine::HandleBack() {
@@ -157,10 +142,14 @@ bool MainMenuEngine::HandleBack() {
   const bool back = devices->GetKeyUpPressedAfter(engine::KeyCode::Escape, screenShownFrame_) ||
                     devices->GetGamepadButtonUpPressedAfter(0, 1, screenShownFrame_);
   if (!back) return false;
-  if (OptionsPanelIsOpen()) return true;
-  if (anim) anim->SetTrigger("Return");
-  IsInLobby = false;
+  Return();
   return true;
+}
+
+void MainMenuEngine::Return() {
+  if (OptionsPanelIsOpen()) return;
+  if (anim) anim->SetTrigger("Return");
+  if (IsInLobby) LeaveLobby();
 }
 
 void MainMenuEngine::RunPlayerSelection() {
@@ -296,18 +285,11 @@ void MainMenuEngine::ChangeAIDifficulty() {
 }
 
 void MainMenuEngine::SetGametypeText() {
-  if (GametypeText) GametypeText->text = Translate(GameEngine::Gametype == Gametype::Lives ? "lives" : "time");
+  if (GametypeText) GametypeText->text = GametypeName();
 }
 
 void MainMenuEngine::SetAIDifficultyText() {
-  if (!AIDifficultyText) return;
-  switch (GameEngine::aidifficulty) {
-    case AIDifficulty::None: AIDifficultyText->text = Translate("none"); break;
-    case AIDifficulty::Easy: AIDifficultyText->text = Translate("easy"); break;
-    case AIDifficulty::Hard: AIDifficultyText->text = Translate("hard"); break;
-    case AIDifficulty::Imposible: AIDifficultyText->text = Translate("imposible"); break;
-    default: AIDifficultyText->text = Translate("normal"); break;
-  }
+  if (AIDifficultyText) AIDifficultyText->text = AIDifficultyName();
 }
 
 void MainMenuEngine::OpenOptions() { OpenOptionsFor(OptionsButton.get()); }
@@ -331,6 +313,12 @@ void MainMenuEngine::ShowLoadingProgress() {
 void MainMenuEngine::AnimatorEventSelectLocalGame() { engine::EventSystem::Select(engine(), LocalGameButton.get()); }
 void MainMenuEngine::AnimatorEventSelectOnlineGame() { engine::EventSystem::Select(engine(), OnlineGameButton.get()); }
 void MainMenuEngine::AnimatorEventSelectFirstMap() { engine::EventSystem::Select(engine(), FirstMap.get()); }
+void MainMenuEngine::AnimatorEventSelectLocalNetwork() { engine::EventSystem::Select(engine(), HostButton.get()); }
+
+void MainMenuEngine::AnimatorEventSelectLobby() {
+  const bool hosting = WiFiServerStart && WiFiServerStart->activeSelf();
+  engine::EventSystem::Select(engine(), hosting ? StartButton.get() : LobbyBackButton.get());
+}
 
 void MainMenuEngine::SetInPlayersSelections(bool shown) {
   IsInPlayersSelections = shown;
@@ -342,15 +330,186 @@ void MainMenuEngine::SetInPlayersSelections(bool shown) {
   if (shown) ShowPhoneJoinHint();
 }
 
-void MainMenuEngine::ShowOnlineNotAvailable() {
-  if (OnlineStatus) OnlineStatus->text = Translate("online_unavailable");
+void MainMenuEngine::GoOnline() {
+  if (!BrantelNetworkManager::Instance || !OnlineMatchmaking::Instance || IsInLobby) return;
+  if (WiFiServerStart) WiFiServerStart->SetActive(false);
+  EnterLobby(LobbyKind::Online, "OnlineLobby");
+  OnlineMatchmaking::Instance->GoOnline();
+  ShowLobbyState();
 }
 
-}  // namespace game
+void MainMenuEngine::WiFiHost() {
+  if (!BrantelNetworkManager::Instance || IsInLobby) return;
+  if (WiFiServerStart) WiFiServerStart->SetActive(true);
+  EnterLobby(LobbyKind::LocalHost, "LanLobby");
+  if (!HostLocalGame() && WiFiServerStart) WiFiServerStart->SetActive(false);
+  ShowLobbyState();
+}
 
-#include "frontend/console_map_button.h"
-#include "frontend/post_processing_quality.h"
+// Announcing a host that could not open would send guests to nobody: the session comes first.
+bool MainMenuEngine::HostLocalGame() {
+  BrantelNetworkManager& session = *BrantelNetworkManager::Instance;
+  session.SetupHost(true);
+  if (session.hostId == engine::net::kNoHost) return false;
+  // The host starts a local-network game by hand, never by the online countdown.
+  BrantelNetworkManager::Listening = false;
+  if (WiFiGameDiscovery* discovery = Discovery.get()) {
+    discovery->broadcastData(SavedData::PlayerName());
+    discovery->Initialize();
+    discovery->StartAsServer();
+  }
+  return true;
+}
 
-namespace game {
+void MainMenuEngine::WiFiClient() {
+  BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (!session || IsInLobby) return;
+  if (WiFiServerStart) WiFiServerStart->SetActive(false);
+  EnterLobby(LobbyKind::LocalGuest, "LanLobby");
+  // A guest that loses its host in the lobby looks for a game on this network again.
+  session->listeners.search = [menu = engine::Handle<MainMenuEngine>(this)] {
+    if (MainMenuEngine* shown = menu.get()) shown->ListenForLocalGame();
+  };
+  ListenForLocalGame();
+  ShowLobbyState();
+}
+
+void MainMenuEngine::ListenForLocalGame() {
+  WiFiGameDiscovery* discovery = Discovery.get();
+  if (!discovery || discovery->running()) return;
+  discovery->Initialize();
+  discovery->StartAsClient();
+}
+
+void MainMenuEngine::EnterLobby(LobbyKind kind, const char* trigger) {
+  BrantelNetworkManager::Instance->listeners.lobbyListChanged = [this] { UpdatePlayersList(); };
+  networkDrone_ = BrantelNetworkManager::ThisPlayer.drone;
+  lobbyKind_ = kind;
+  lobbyStatus_.Reset();
+  const bool online = kind == LobbyKind::Online;
+  if (LobbyTitle) LobbyTitle->text = Translate(online ? "online_lobby" : "local_network");
+  if (LobbyHint) LobbyHint->text = Translate(online ? "online_hint" : kind == LobbyKind::LocalHost ? "lan_host_hint" : "lan_guest_hint");
+  if (anim) anim->SetTrigger(trigger);
+  IsInLobby = true;
+  UpdatePlayersList();
+}
+
+void MainMenuEngine::WiFiHostStart() {
+  BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (!session || !BrantelNetworkManager::IsServer || session->serverPlayers.size() < 2 || Maps.empty() || loading_) return;
+  StopLocalDiscovery();
+  StopAnnouncing();
+  CurrentMap = RandomMap();
+  for (const auto& label : MapName) {
+    if (label) label->text = CurrentMap.MapName;
+  }
+  if (LoadingScreen) {
+    LoadingScreen->sprite = CurrentMap.Preview;
+    LoadingScreen->gameObject().SetActive(true);
+  }
+  session->StartMatch(CurrentMap.SceneName);
+}
+
+// The discovery says so when it is stopped while idle; the menu stops only what runs.
+void MainMenuEngine::StopLocalDiscovery() {
+  if (WiFiGameDiscovery* discovery = Discovery.get(); discovery && discovery->running()) discovery->StopBroadcast();
+}
+
+void MainMenuEngine::LeaveLobby() {
+  IsInLobby = false;
+  StopLocalDiscovery();
+  if (lobbyKind_ == LobbyKind::Online && OnlineMatchmaking::Instance) OnlineMatchmaking::Instance->Leave();
+  if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) {
+    if (lobbyKind_ == LobbyKind::LocalGuest) session->listeners.search = nullptr;
+    session->Shutdown();
+  }
+  UpdatePlayersList();
+}
+
+void MainMenuEngine::UpdatePlayersList() {
+  for (const auto& image : OnlinePlayersDrones) {
+    if (!image) continue;
+    image->sprite = engine::Sprite{};
+    image->color = engine::Color(1.0f, 1.0f, 1.0f, 0.0f);
+  }
+  for (const auto& name : OnlineUsernames) {
+    if (name) name->text.clear();
+  }
+  const BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (!session) return;
+  size_t slot = 0;
+  for (const Player& player : session->clientPlayers()) {
+    // A connection that has not logged in yet is nobody to show.
+    if (player.ID.empty() || player.ID == BrantelNetworkManager::ThisPlayer.ID) continue;
+    if (slot < OnlinePlayersDrones.size() && OnlinePlayersDrones[slot]) {
+      OnlinePlayersDrones[slot]->sprite = DroneSprite(player.drone);
+      OnlinePlayersDrones[slot]->color = engine::Color::White();
+    }
+    if (slot < OnlineUsernames.size() && OnlineUsernames[slot]) OnlineUsernames[slot]->text = player.PlayerName;
+    ++slot;
+  }
+}
+
+void MainMenuEngine::RunLobby() {
+  ChooseNetworkDrone();
+  AnnounceNetworkDrone();
+  ShowLobbyState();
+}
+
+void MainMenuEngine::ChooseNetworkDrone() {
+  const engine::InputService* devices = Devices();
+  const Drone before = networkDrone_;
+  if (devices && devices->GetKeyUp(engine::KeyCode::LeftArrow)) {
+    networkDrone_ = MoveLeft(networkDrone_);
+  } else if (devices && devices->GetKeyUp(engine::KeyCode::RightArrow)) {
+    networkDrone_ = MoveRight(networkDrone_);
+  } else {
+    InputManager::Context = Owner::KeyboardAndJoystick;
+    const float x = InputManager::Movement().x;
+    if (NetworkSwitch) {
+      if (x >= kStickPush) {
+        NetworkSwitch = false;
+        networkDrone_ = MoveRight(networkDrone_);
+      } else if (x <= -kStickPush) {
+        NetworkSwitch = false;
+        networkDrone_ = MoveLeft(networkDrone_);
+      }
+    } else if (x > -kStickPush && x < kStickPush) {
+      NetworkSwitch = true;
+    }
+  }
+  if (networkDrone_ != before && NetworkDrone) NetworkDrone->sprite = DroneSprite(networkDrone_);
+}
+
+// Sends the pick whenever this player's record does not carry it yet: after a change, and
+// once a new session has given this player an ID.
+void MainMenuEngine::AnnounceNetworkDrone() {
+  BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  Player& self = BrantelNetworkManager::ThisPlayer;
+  if (!session || self.ID.empty() || self.drone == networkDrone_) return;
+  self.drone = networkDrone_;
+  if (BrantelNetworkManager::IsServer) {
+    for (Player& player : session->serverPlayers) {
+      if (player.ID == self.ID) player.drone = networkDrone_;
+    }
+  }
+  session->SendToAll(SelectedDroneMsg::Create(networkDrone_), BrantelNetworkManager::reliableChannel);
+}
+
+void MainMenuEngine::ShowLobbyState() {
+  if (NetworkDrone) NetworkDrone->sprite = DroneSprite(networkDrone_);
+  if (NetworkName) NetworkName->text = SavedData::PlayerName();
+  const bool listening = Discovery && Discovery->running();
+  if (OnlineStatus) OnlineStatus->text = lobbyStatus_.Describe(lobbyKind_, listening, time().deltaTime());
+  const BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  const int participants = session && session->hostId != engine::net::kNoHost ? session->ParticipantCount() : 0;
+  if (OnlinePlayerCount) {
+    OnlinePlayerCount->text =
+        participants > 0 ? Translate("online_players", {std::to_string(participants), std::to_string(OnlineMatchmaking::MatchSize)})
+                         : std::string();
+  }
+  const bool hosting = BrantelNetworkManager::IsServer && session && session->hostId != engine::net::kNoHost;
+  if (StartButton) StartButton->interactable = hosting && session->serverPlayers.size() >= 2;
+}
 
 }  // namespace game

@@ -145,6 +145,8 @@ void RegisterMainMenu(engine::ComponentRegistry& registry) {
         .Add("PlayerName", &M::PlayerName)
         .Add("PlayerNameText", &M::PlayerNameText)
         .Add("OnlineStatus", &M::OnlineStatus)
+        .Add("OnlinePlayerCount", &M::OnlinePlayerCount)
+        .Add("NetworkName", &M::NetworkName)
         .Add("LocalGameButton", &M::LocalGameButton)
         .Add("OnlineGameButton", &M::OnlineGameButton)
         .Add("OptionsButton", &M::OptionsButton)
@@ -153,6 +155,14 @@ void RegisterMainMenu(engine::ComponentRegistry& registry) {
         .Add("OnlineUsernames", &M::OnlineUsernames)
         .Add("CurrentMap", &M::CurrentMap)
         .Add("ControllerDiscovery", &M::ControllerDiscovery)
+        .Add("Discovery", &M::Discovery)
+        .Add("WiFiServerStart", &M::WiFiServerStart)
+        .Add("StartButton", &M::StartButton)
+        .Add("LobbyBackButton", &M::LobbyBackButton)
+        .Add("LocalNetworkButton", &M::LocalNetworkButton)
+        .Add("HostButton", &M::HostButton)
+        .Add("LobbyTitle", &M::LobbyTitle)
+        .Add("LobbyHint", &M::LobbyHint)
         .Add("SlotDeviceTexts", &M::SlotDeviceTexts)
         .Add("PhoneJoinHint", &M::PhoneJoinHint);
   });
@@ -165,7 +175,13 @@ void RegisterMainMenu(engine::ComponentRegistry& registry) {
       {"AnimatorEventSelectLocalGame", &MainMenuEngine::AnimatorEventSelectLocalGame},
       {"AnimatorEventSelectOnlineGame", &MainMenuEngine::AnimatorEventSelectOnlineGame},
       {"AnimatorEventSelectFirstMap", &MainMenuEngine::AnimatorEventSelectFirstMap},
-      {"ShowOnlineNotAvailable", &MainMenuEngine::ShowOnlineNotAvailable},
+      {"GoOnline", &MainMenuEngine::GoOnline},
+      {"WiFiHost", &MainMenuEngine::WiFiHost},
+      {"WiFiClient", &MainMenuEngine::WiFiClient},
+      {"WiFiHostStart", &MainMenuEngine::WiFiHostStart},
+      {"Return", &MainMenuEngine::Return},
+      {"AnimatorEventSelectLocalNetwork", &MainMenuEngine::AnimatorEventSelectLocalNetwork},
+      {"AnimatorEventSelectLobby", &MainMenuEngine::AnimatorEventSelectLobby},
   };
   for (const auto& [name, method] : methods) registry.RegisterMethod<MainMenuEngine>("MainMenuEngine", name, method);
   registry.RegisterMethod<MainMenuEngine, bool>("MainMenuEngine", "SetInPlayersSelections", &MainMenuEngine::SetInPlayersSelections);
@@ -220,7 +236,7 @@ void RegisterMobileMainMenu(engine::ComponentRegistry& registry) {
       {"WiFiHost", &MobileMainMenuEngine::WiFiHost},
       {"WiFiClient", &MobileMainMenuEngine::WiFiClient},
       {"WiFiHostStart", &MobileMainMenuEngine::WiFiHostStart},
-      {"ShowOnlineNotAvailable", &MobileMainMenuEngine::ShowOnlineNotAvailable},
+      {"GoOnline", &MobileMainMenuEngine::GoOnline},
       {"RemoteJoystick", &MobileMainMenuEngine::RemoteJoystick},
       {"OpenOptions", &MobileMainMenuEngine::OpenOptions},
       {"Return", &MobileMainMenuEngine::Return},

@@ -15,6 +15,7 @@ constexpr const char* kEffectsVolume = "EffectsVolume";
 constexpr const char* kMusicVolume = "MusicVolume";
 constexpr const char* kUseAccelerometer = "UseAccelerometer";
 constexpr const char* kPlayerName = "PlayerName";
+constexpr const char* kMatchmakerUrl = "MatchmakerUrl";
 constexpr const char* kGraphicsQuality = "GraphicsQuality";
 constexpr const char* kScreenWidth = "ScreenWidth";
 constexpr const char* kScreenHeight = "ScreenHeight";
@@ -80,6 +81,13 @@ std::string SavedData::PlayerName() {
 }
 void SavedData::SetPlayerName(const std::string& value) {
   if (store_) store_->SetString(kPlayerName, LimitPlayerName(value));
+}
+
+std::string SavedData::MatchmakerUrl() {
+  return store_ ? store_->GetString(kMatchmakerUrl, kDefaultMatchmakerUrl) : std::string(kDefaultMatchmakerUrl);
+}
+void SavedData::SetMatchmakerUrl(const std::string& value) {
+  if (store_) store_->SetString(kMatchmakerUrl, value);
 }
 
 std::string SavedData::LimitPlayerName(const std::string& name) {

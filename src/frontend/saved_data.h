@@ -40,6 +40,12 @@ class SavedData {
   static std::string PlayerName();
   static void SetPlayerName(const std::string& value);
 
+  // Where the online game's matchmaking service answers: this machine's own service unless
+  // set (--matchmaker URL).
+  static constexpr const char* kDefaultMatchmakerUrl = "http://127.0.0.1:25250";
+  static std::string MatchmakerUrl();
+  static void SetMatchmakerUrl(const std::string& value);
+
   // The first `kMaxPlayerNameLength` characters (UTF-8 code points) of a name.
   static std::string LimitPlayerName(const std::string& name);
 

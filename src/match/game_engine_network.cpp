@@ -102,6 +102,7 @@ void GameEngine::MakeThisPlayersDrone(DroneController& drone) {
   if (drone.HUD && hudLayer >= 0) drone.HUD->SetLayer(hudLayer);
   drone.gui = gui1;
   if (InGameUIManager* hud = gui1.get()) hud->player = &drone;
+  MarkPlayerSlot(drone, 0);
   drone.playerCamera = pcamera1;
   if (engine::Camera* camera = pcamera1.get()) {
     if (auto* rig = camera->GetComponent<CameraRig>()) rig->target = &drone;

@@ -73,6 +73,10 @@ class BrantelNetworkManager : public engine::Component {
     std::function<void(const Player&)> playerRejoinedMatch;
     // A client that lost its host during an online match joins that match again.
     std::function<void()> rejoinOnlineMatch;
+    // The online host's lobby countdown has started the match (the match leaves the listing).
+    std::function<void()> lobbyCountdownStartedMatch;
+    // This machine's link to the relay has ended (the relay is gone, or dropped the match).
+    std::function<void()> relayLinkLost;
   };
   Listeners listeners;
 

@@ -5,14 +5,15 @@
 #include "frontend/main_menu_engine.h"
 #include "frontend/map_object.h"
 #include "frontend/mobile_main_menu_engine.h"
-#include "platform/core/content/data_file.h"
 #include "match/extensions.h"
 #include "match/game_engine.h"
 #include "net/brantel_network_manager.h"
 #include "net/network_text.h"
 #include "net/wire/wire_format.h"
+#include "platform/core/content/data_file.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 #include "platform/net/transport.h"
 #include "platform/random/random.h"
 #include "platform/ui/text.h"
@@ -26,7 +27,7 @@ constexpr float kMatchTimeForReconnect = 1.618f;
 constexpr float kPi = 3.1415927f;
 
 std::string Named(const Player& player) {
-  return EscapeForLog(player.ID.empty() ? "connection " + std::to_string(player.connId) : player.ID);
+  return engine::EscapeForLog(player.ID.empty() ? "connection " + std::to_string(player.connId) : player.ID);
 }
 
 }  // namespace
@@ -43,7 +44,10 @@ void BrantelNetworkManager::ReceiveAll() {
   if (net && hostId != engine::net::kNoHost) {
     const engine::net::RelayEvent relay = net->ReceiveRelayEvent(hostId);
     if (relay.type == engine::net::RelayEventType::Connected) engine::Log::Info("Relay server connected");
-    if (relay.type == engine::net::RelayEventType::Disconnected) engine::Log::Info("Relay server disconnected");
+    if (relay.type == engine::net::RelayEventType::Disconnected) {
+      engine::Log::Info("Relay server disconnected");
+      if (listeners.relayLinkLost) listeners.relayLinkLost();
+    }
     // A handler may shut the host down (the match ended); then nothing is left to poll.
     while (hostId != engine::net::kNoHost) {
       const engine::net::NetEvent event = net->Receive(hostId, receiveBuffer_);
@@ -66,7 +70,7 @@ bool BrantelNetworkManager::HandleEvent(const engine::net::NetEvent& event) {
       const auto decoded = Decode(receiveBuffer_);
       if (!decoded) {
         engine::Log::Error("Bad network message from connection " + std::to_string(event.connection) + ": " +
-                           EscapeForLog(decoded.error().message()));
+                           engine::EscapeForLog(decoded.error().message()));
         return false;
       }
       return OnMessageReceived(**decoded, event.connection, event.channel);
@@ -165,6 +169,7 @@ void BrantelNetworkManager::OnLobbyCountdownExpired() {
     ShowMapOnMenu(map.SceneName);
   }
   StartMatch(map.SceneName);
+  if (listeners.lobbyCountdownStartedMatch) listeners.lobbyCountdownStartedMatch();
 }
 
 void BrantelNetworkManager::ShowMapOnMenu(const std::string& sceneName) {

@@ -3,6 +3,7 @@
 #include "net/brantel_network_manager.h"
 #include "net/network_text.h"
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ void WiFiGameDiscovery::OnReceivedBroadcast(const std::string& fromAddress, cons
     engine::Log::Error("Heard a game on the local network, but this program has no network session");
     return;
   }
-  engine::Log::Info("Heard the game of " + EscapeForLog(CleanPlayerName(data)) + " at " + fromAddress + "; joining");
+  engine::Log::Info("Heard the game of " + engine::EscapeForLog(CleanPlayerName(data)) + " at " + fromAddress + "; joining");
   session->SetupHost(false);
   session->Connect(fromAddress);
 }

@@ -6,9 +6,9 @@
 #include "input/input_manager.h"
 #include "match/enum_names.h"
 #include "match/game_engine.h"
-#include "net/network_text.h"
 #include "net/wire/messages.h"
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 #include "remote/phone_menu_control.h"
 
 namespace game {
@@ -20,7 +20,7 @@ std::string Controller(int32_t index) {
   return "phone controller " + std::to_string(index) + " (" + std::string(NameOf(ControllerSeats::OwnerOf(index))) + ")";
 }
 
-std::string From(const std::string& address) { return " from " + EscapeForLog(address); }
+std::string From(const std::string& address) { return " from " + engine::EscapeForLog(address); }
 
 void Rest(int32_t index) {
   RemoteJoystickDataMsg rest;

@@ -6,6 +6,7 @@
 #include "platform/core/content/instantiate.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 #include "remote/remote_joystick_client.h"
 #include "remote/remote_joystick_server_item.h"
 
@@ -21,11 +22,11 @@ void RemoteJoystickDiscovery::OnReceivedBroadcast(const std::string& fromAddress
   engine::GameObject* entry = app ? engine::Instantiate(app->ListItemTemplate, scene(), list ? &list->transform() : nullptr) : nullptr;
   RemoteJoystickServerItem* item = entry ? entry->GetComponent<RemoteJoystickServerItem>() : nullptr;
   if (!item) {
-    engine::Log::Error("Heard a game at " + EscapeForLog(fromAddress) + ", but the controller app has no host-list entry to show it in");
+    engine::Log::Error("Heard a game at " + engine::EscapeForLog(fromAddress) + ", but the controller app has no host-list entry to show it in");
     return;
   }
   item->Show(fromAddress, CleanPlayerName(data));
-  engine::Log::Info("Listed the game of " + EscapeForLog(item->Name) + " at " + EscapeForLog(fromAddress));
+  engine::Log::Info("Listed the game of " + engine::EscapeForLog(item->Name) + " at " + engine::EscapeForLog(fromAddress));
   app->ShowHostListed();
   if (RemoteJoystickClient::JoinFirstHost) item->ConnectToServer();
 }

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "net/brantel_network_manager.h"
-#include "net/network_text.h"
 #include "net/wire/messages.h"
 #include "net/wire/wire_format.h"
 #include "net/wire_dictionary.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 #include "platform/net/transport.h"
 #include "platform/net/transport_service.h"
 #include "remote/remote_joystick_client.h"
@@ -170,7 +170,7 @@ void RemoteJoystickServer::HandleEvent(const engine::net::NetEvent& event) {
 void RemoteJoystickServer::OnData(engine::net::ConnectionId connection) {
   const auto decoded = Decode(receiveBuffer_);
   if (!decoded) {
-    engine::Log::Error("Bad controller message" + FromConnection(connection) + ": " + EscapeForLog(decoded.error().message()));
+    engine::Log::Error("Bad controller message" + FromConnection(connection) + ": " + engine::EscapeForLog(decoded.error().message()));
     return;
   }
   OnMessageReceived(**decoded, connection);
@@ -206,7 +206,7 @@ void RemoteJoystickServer::OnDisconnected(engine::net::ConnectionId connection) 
 // another phone, and a refusal sent to the host does not shut the host down.
 void RemoteJoystickServer::OnMessageReceived(const NetMessage& msg, engine::net::ConnectionId connId) {
   if (!ClassFitsType(msg)) {
-    engine::Log::Error("Bad controller message" + FromConnection(connId) + ": a " + EscapeForLog(std::string(msg.ClassName())) +
+    engine::Log::Error("Bad controller message" + FromConnection(connId) + ": a " + engine::EscapeForLog(std::string(msg.ClassName())) +
                        " cannot carry type " + std::to_string(static_cast<int32_t>(msg.type)));
     return;
   }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "net/network_text.h"
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 #include "platform/ui/text.h"
 #include "remote/remote_joystick_client.h"
 #include "remote/remote_joystick_discovery.h"
@@ -27,14 +27,14 @@ void RemoteJoystickServerItem::Show(const std::string& ip, const std::string& na
 void RemoteJoystickServerItem::ConnectToServer() {
   RemoteJoystickServer* link = RemoteJoystickServer::Instance;
   if (!link) {
-    engine::Log::Error("This program has no controller link; the phone cannot join " + EscapeForLog(IP));
+    engine::Log::Error("This program has no controller link; the phone cannot join " + engine::EscapeForLog(IP));
     return;
   }
   RemoteJoystickClient* app = RemoteJoystickClient::Instance;
   // Once a host is picked the list is done: no other host's announcement may start a second join.
   BrantelNetworkDiscovery* discovery = app && app->Discovery ? app->Discovery.get() : BrantelNetworkDiscovery::Instance;
   if (discovery && discovery->running()) discovery->StopBroadcast();
-  engine::Log::Info("Joining the game of " + EscapeForLog(Name) + " at " + EscapeForLog(IP) + " as a controller");
+  engine::Log::Info("Joining the game of " + engine::EscapeForLog(Name) + " at " + engine::EscapeForLog(IP) + " as a controller");
   if (app) app->ShowJoining(Name);
   link->SetupHost(false);
   link->Connect(IP);

@@ -1,8 +1,10 @@
 // The game program as a person or a script runs it: options, exit statuses, output.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "platform/storage/json.h"
@@ -69,6 +71,23 @@ TEST(Program, HeadlessMatchPlaysToItsEndUnlessFramesCutItShort) {
   }
 }
 
+TEST(Program, ResultsThatCannotBeWrittenAreAFailure) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  for (const char* arguments : {"--list-maps", "--headless --map Arena --seed 7 --time-limit 1 --json", "--help"}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(Program(std::string(arguments) + " >/dev/full").status, 1);
+  }
+}
+
+// A FIFO where the settings file belongs once hung the start for ever, waiting for a writer.
+TEST(Program, AFifoInPlaceOfTheSettingsFileDoesNotHangTheStart) {
+  const testsupport::TempDir config;
+  ASSERT_EQ(::mkfifo((config / "preferences.json").c_str(), 0644), 0);
+  const Outcome run = testsupport::RunProgram(config.path(), "--headless --frames 3", "timeout 60");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("not a regular file"));
+}
+
 TEST(Program, RefusesBadCommandLinesWithStatusTwo) {
   const char* cases[][2] = {
       {"--bogus", "unknown option \"--bogus\""},
@@ -86,12 +105,24 @@ TEST(Program, RefusesBadCommandLinesWithStatusTwo) {
       {"--host --players 2", "one player on each machine"},
       {"--host --net-port 0", "--net-port needs a port"},
       {"--host --pilot robot", "--pilot needs human or cpu"},
+      {"--online --join 127.0.0.1", "--online finds its match by itself"},
+      {"--online --map Arena", "an online match's map is drawn by its host"},
+      {"--online --matchmaker ftp://lobby", "--matchmaker needs an http:// address"},
       {"--headless --map Arena --pilot cpu", "--pilot and --drone are for network games"},
       {"--headless --map Arena --difficulty Imposible",
        "--difficulty needs none, easy, normal, hard or impossible, got \"Imposible\""},
       {"--headless --map Arena --gametype Lives", "--gametype needs time or lives, got \"Lives\""},
       // Slots the command line does not hand out, though the game has owners for them.
       {"--headless --map Arena --owners cpu,mobile1", "--owners: unknown owner \"mobile1\""},
+      {"--headless --map Arena --time-limit nan --max-seconds nan", "--time-limit needs seconds from 1 to 86400, got \"nan\""},
+      {"--headless --map Arena --max-seconds nan", "--max-seconds needs a positive number of seconds, got \"nan\""},
+      {"--headless --map Arena --max-seconds inf", "--max-seconds needs a positive number"},
+      {"--headless --map Arena --time-limit -infinity", "--time-limit needs seconds"},
+      {"--headless --map Arena --owners cpu,", "--owners has an empty item in \"cpu,\""},
+      {"--headless --map Arena --owners ,cpu", "--owners has an empty item"},
+      {"--headless --map Arena --owners cpu,,cpu", "--owners has an empty item"},
+      {"--headless --map Arena --owners ''", "--owners has an empty item"},
+      {"--headless --map \"$(printf 'Are\\na\\033[2J')\"", "unknown map \"Are\\x0aa\\x1b[2J\""},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(arguments);

@@ -2,23 +2,43 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <type_traits>
 
 #include "match/enum_names.h"
+#include "platform/http/url.h"
 #include "remote/phone_input_script.h"
 #include "remote/remote_joystick_server.h"
 
 namespace app {
 namespace {
 
+// The items of a comma-separated list, empty ones included: "cpu," is two items.
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  for (size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', start)) {
+    items.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  items.push_back(text.substr(start));
+  return items;
+}
+
 template <class Number>
 bool ParseNumber(const std::string& text, Number& out, Number minimum, Number maximum) {
   Number value{};
   const char* end = text.data() + text.size();
   const auto [rest, problem] = std::from_chars(text.data(), end, value);
-  if (problem != std::errc() || rest != end || value < minimum || value > maximum) return false;
+  if (problem != std::errc() || rest != end) return false;
+  // "nan" parses, and compares neither below nor above any bound.
+  if constexpr (std::is_floating_point_v<Number>) {
+    if (!std::isfinite(value)) return false;
+  }
+  if (value < minimum || value > maximum) return false;
   out = value;
   return true;
 }
@@ -88,13 +108,13 @@ const std::vector<OptionSpec>& Specs() {
       {"--owners", "LIST", "who flies slots 1, 2, ...: cpu, keyboard-and-joystick, keyboard, joystick1 ... joystick4",
        [](ProgramOptions& o, const std::string& v) {
          o.owners.clear();
-         std::stringstream list(v);
-         for (std::string owner; std::getline(list, owner, ',');) {
+         for (const std::string& owner : SplitList(v)) {
+           if (owner.empty()) return "--owners has an empty item in \"" + v + "\"";
            const auto slot = game::FromOption<game::Owner>(owner);
            if (!slot) return "--owners: unknown owner \"" + owner + "\"";
            o.owners.push_back(*slot);
          }
-         if (o.owners.empty() || o.owners.size() > 4) return std::string("--owners needs one to four owners");
+         if (o.owners.size() > 4) return std::string("--owners needs one to four owners");
          return std::string();
        }},
       {"--difficulty", "LEVEL", "computer pilots: " + game::OptionList<game::AIDifficulty>(),
@@ -154,6 +174,14 @@ const std::vector<OptionSpec>& Specs() {
        [](ProgramOptions& o, const std::string& v) {
          if (v.empty()) return std::string("--join needs the address of the host");
          return o.join = v, std::string();
+       }},
+      {"--online", nullptr, "go online as the menu's Online game button does: the matchmaking service finds a match",
+       [](ProgramOptions& o, const std::string&) { return o.online = true, std::string(); }},
+      {"--matchmaker", "URL", "the matchmaking service of online games (saved; default http://127.0.0.1:25250)",
+       [](ProgramOptions& o, const std::string& v) {
+         const engine::Result<engine::http::Url> url = engine::http::ParseUrl(v);
+         if (!url) return "--matchmaker needs an http:// address: " + url.error().message();
+         return o.matchmaker = v, std::string();
        }},
       {"--start-when", "N", "with --host: start the match once N players (2 to 8, the host included) are in",
        [](ProgramOptions& o, const std::string& v) {
@@ -251,6 +279,8 @@ std::string ControllerProblem(const ProgramOptions& o) {
 // What does not go with a network game.
 std::string NetworkProblem(const ProgramOptions& o) {
   if (o.host && o.join) return "--host and --join do not go together";
+  if (o.online && (o.host || o.join)) return "--online finds its match by itself; leave out --host and --join";
+  if (o.online && o.map) return "an online match's map is drawn by its host; leave out --map";
   if (o.startWhen && !o.host) return "--start-when needs --host";
   if (o.announce && !o.host) return "--announce needs --host";
   if (!o.networkRequested()) {
@@ -292,7 +322,7 @@ engine::Result<ProgramOptions> ParseCommandLine(const std::vector<std::string>& 
   if (std::string problem = NetworkProblem(options); !problem.empty()) return engine::Error(problem);
   const bool endsByItself = options.frames || options.matchRequested() || options.talksToOthers() || options.listMaps;
   if (options.headless && !endsByItself) {
-    return engine::Error("--headless needs --frames N, a match (--map NAME), --host, --join or --one-match");
+    return engine::Error("--headless needs --frames N, a match (--map NAME), --host, --join, --online or --one-match");
   }
   if (options.headless && options.screenshot) return engine::Error("--screenshot needs a window; leave out --headless");
   if (options.screenshot && options.screenshotFrames() < 1) return engine::Error("--screenshot needs at least one frame");

@@ -41,6 +41,10 @@ struct ProgramOptions {
   bool computerPilot = false;  // --pilot cpu
   std::optional<game::Drone> drone;
   std::optional<std::string> name;
+  // An online game, as the menu's button starts it, through the matchmaking service at
+  // `matchmaker` (saved; else the one saved before).
+  bool online = false;
+  std::optional<std::string> matchmaker;
   // The local network: a host that announces its lobby, a client that joins the first host
   // it hears (--join lan), where announcements go and on which port.
   bool announce = false;
@@ -67,7 +71,7 @@ struct ProgramOptions {
   int windowHeight = 720;
   bool windowSizeGiven = false;
 
-  bool networkRequested() const { return host || (join.has_value() && !controllerApp()); }
+  bool networkRequested() const { return host || (join.has_value() && !controllerApp()) || online; }
   // The run talks to other programs (a network game, or phones and the machine they steer),
   // so its frames follow the wall clock.
   bool talksToOthers() const { return networkRequested() || oneMatch || (controllerApp() && join.has_value()); }

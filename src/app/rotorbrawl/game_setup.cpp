@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "frame_timing.h"
+#include "frontend/saved_data.h"
 #include "game_window.h"
 #include "frontend/mobile_main_menu_engine.h"
 #include "frontend/saved_data.h"
@@ -64,6 +65,7 @@ std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options, 
   game::BrantelNetworkDiscovery::BroadcastPortSetting = options.lanPort;
   ApplyControllerOptions(options);
   auto created = std::make_unique<game::GameRuntime>(std::move(runtime));
+  if (options.matchmaker) game::SavedData::SetMatchmakerUrl(*options.matchmaker);
   const bool phoneBuild = options.mobile || engine::SdlInputBackend::IsMobilePlatform();
   if (phoneBuild) created->engine().assets().PutSceneFirst(game::kMobileMainMenuScene);
   // The menus show it and announce it (the name phones see in their host list).

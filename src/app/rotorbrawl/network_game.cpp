@@ -9,10 +9,13 @@
 #include "game_window.h"
 #include "headless_match.h"
 #include "match/extensions.h"
+#include "frontend/main_menu_engine.h"
+#include "frontend/saved_data.h"
 #include "match/game_engine.h"
 #include "net/brantel_network_manager.h"
 #include "network_lobby.h"
 #include "platform/core/content/asset_library.h"
+#include "platform/core/scene_manager.h"
 #include "platform/log/log.h"
 #include "results_output.h"
 
@@ -45,7 +48,8 @@ class MatchWatch {
   void BeforeFrame() {
     GameEngine* match = GameEngine::Instance;
     if (!match || timeApplied_) return;
-    if (options_.host && options_.timeLimit) match->Timer = *options_.timeLimit;
+    const bool hosting = options_.host || (options_.online && game::BrantelNetworkManager::IsServer);
+    if (hosting && options_.timeLimit) match->Timer = *options_.timeLimit;
     timeApplied_ = true;
     engine::Log::Info("The match begins");
   }
@@ -70,6 +74,23 @@ class MatchWatch {
   std::optional<double> endedAt_;
 };
 
+// Goes online as the menu's button does: the main menu, then its online lobby.
+bool OpenOnline(engine::Engine& engine, const ProgramOptions& options) {
+  const auto& scenes = engine.assets().sceneList();
+  if (scenes.empty() || !engine.scenes().LoadSceneNow(scenes.front().name) || !game::MainMenuEngine::Instance) {
+    engine::Log::Error("Cannot go online: the main menu does not load");
+    return false;
+  }
+  if (options.name) game::SavedData::SetPlayerName(*options.name);
+  // Headless, nobody is at the controls.
+  game::BrantelNetworkManager::ComputerFliesThisPlayer = options.computerPilot || options.headless;
+  game::BrantelNetworkManager::ThisPlayer.drone = options.drone.value_or(game::Drone::Balanced);
+  // The menu's first frame sets itself up; the button is pressed once it has.
+  game::MainMenuEngine* menu = game::MainMenuEngine::Instance;
+  menu->AtEndOfFrame([menu] { menu->GoOnline(); });
+  return true;
+}
+
 }  // namespace
 
 int RunNetworkGame(engine::Engine& engine, const ProgramOptions& options, GameWindow* window, std::ostream& out) {
@@ -82,7 +103,8 @@ int RunNetworkGame(engine::Engine& engine, const ProgramOptions& options, GameWi
     }
     scene = *chosen;
   }
-  if (!NetworkLobby::Open(engine, options, scene)) return 1;
+  const bool opened = options.online ? OpenOnline(engine, options) : NetworkLobby::Open(engine, options, scene);
+  if (!opened) return 1;
 
   MatchWatch watch(options);
   engine::FrameDriver driver = FrameDriverFor(options);

@@ -1,16 +1,19 @@
 #include "app/runtime/game_runtime.h"
 
 #include "app/runtime/register_components.h"
+#include "frontend/data_files_check.h"
 #include "frontend/saved_data.h"
 #include "input/multi_input.h"
 #include "match/game_engine.h"
 #include "net/brantel_network_manager.h"
+#include "net/online_matchmaking.h"
 #include "platform/audio/scene/audio_system.h"
 #include "platform/core/content/asset_library.h"
 #include "platform/core/preferences_service.h"
 #include "platform/input/input_axes.h"
 #include "platform/input/input_service.h"
 #include "platform/log/log.h"
+#include "platform/http/http_service.h"
 #include "platform/net/broadcast_service.h"
 #include "platform/net/enet_transport.h"
 #include "platform/net/transport_service.h"
@@ -25,22 +28,18 @@
 namespace game {
 namespace {
 
-void LoadInputAxes(engine::Engine& engine, engine::InputService& input) {
+engine::Result<void> LoadInputAxes(engine::Engine& engine, engine::InputService& input) {
   auto axes = engine::LoadAxisDefinitions(engine.assets());
-  if (!axes) {
-    engine::Log::Error(axes.error().message());
-    return;
-  }
+  if (!axes) return axes.error();
   input.SetAxes(std::move(*axes));
+  return {};
 }
 
-void ApplyPhysicsSettings(engine::Engine& engine, engine::PhysicsWorld& world) {
+engine::Result<void> ApplyPhysicsSettings(engine::Engine& engine, engine::PhysicsWorld& world) {
   const auto settings = engine::LoadPhysicsSettings(engine.assets());
-  if (!settings) {
-    engine::Log::Error(settings.error().message());
-    return;
-  }
+  if (!settings) return settings.error();
   engine::ApplyPhysicsSettings(*settings, world);
+  return {};
 }
 
 }  // namespace
@@ -64,23 +63,32 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
   engine.AddService(std::make_unique<engine::TransportService>(
       options.transport ? std::move(options.transport) : std::make_unique<engine::net::EnetTransport>()));
   engine.AddService(std::make_unique<engine::BroadcastService>(std::move(options.broadcast)));
+  engine.AddService(engine::HttpService::Real());
   RegisterAllComponents(engine.components());
 
-  if (const engine::Result<void> index = engine.assets().LoadIndex(); !index) {
-    engine::Log::Error(index.error().message());
-    engine::Log::Error("The game's content is incomplete; see the messages above");
-  }
-  LoadInputAxes(engine, *input_);
-  ApplyPhysicsSettings(engine, physics);
+  // A broken file keeps its defaults so that tools and tests can go on; the game itself
+  // refuses to start with any of these (contentErrors).
+  ReportContent(engine.assets().LoadIndex());
+  ReportContent(LoadInputAxes(engine, *input_));
+  ReportContent(ApplyPhysicsSettings(engine, physics));
+  for (const engine::Error& problem : ProblemsOfDataFiles(engine.assets())) ReportContent(problem);
   SavedData::SetStore(&preferences_->store());
   MultiInput::SetDevices(input_);
   // The menus read "Pause" too (the options panel closes on it); with the bindings in place
   // from the start they answer before the first match as well.
   GameEngine::ResetInputDefaults();
   // The session lives for the whole run, above every scene.
-  engine.keptScene().CreateGameObject("NetworkManager").AddComponent<BrantelNetworkManager>();
+  engine::GameObject& network = engine.keptScene().CreateGameObject("NetworkManager");
+  network.AddComponent<BrantelNetworkManager>();
+  network.AddComponent<OnlineMatchmaking>();
   // So does the controller link: phones keep steering from the menu into a match and back.
   engine.keptScene().CreateGameObject("ControllerLink").AddComponent<RemoteJoystickServer>();
+}
+
+void GameRuntime::ReportContent(const engine::Result<void>& loaded) {
+  if (loaded) return;
+  engine::Log::Error(loaded.error().message());
+  contentErrors_.push_back(loaded.error());
 }
 
 GameRuntime::~GameRuntime() {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <bitset>
-#include <cmath>
 #include <type_traits>
 
+#include "net/wire/wire_check.h"
 #include "net/wire/wire_classes.h"
 #include "platform/log/log.h"
 #include "platform/nrbf/stream_reader.h"
@@ -87,7 +87,7 @@ class FieldReader final : public FieldVisitor {
   void Field(std::string_view name, float& value) override {
     const ValueView* found = FindValue(name, BinaryType::Primitive, PrimitiveType::Single);
     if (found == nullptr) return;
-    if (!std::isfinite(found->AsSingle())) return FailMember(name, "is not a finite number");
+    if (!IsWireFloat(found->AsSingle())) return FailMember(name, "is not a finite number");
     value = found->AsSingle();
   }
 
@@ -168,7 +168,7 @@ class FieldReader final : public FieldVisitor {
     const int32_t number = boxed.value(0).AsInt32();
     // Any number is a type: one that names nothing is the handler's to call unexpected.
     if constexpr (!std::is_same_v<Enum, MsgType>) {
-      if (number < 0 || number > enumClass.last) return FailOutOfRange(name, number, enumClass.name);
+      if (!IsEnumValue(enumClass, number)) return FailOutOfRange(name, number, enumClass.name);
     }
     value = static_cast<Enum>(number);
   }
@@ -185,6 +185,9 @@ class FieldReader final : public FieldVisitor {
 }  // namespace
 
 engine::Result<EncodedMessage> EncodeMessage(const NetMessage& msg) {
+  if (const std::string problem = RecordProblem(msg); !problem.empty()) {
+    return engine::Error(std::string(msg.ClassName()) + " cannot be sent: " + problem);
+  }
   EncodedMessage result;
   engine::nrbf::StreamWriter writer(result.bytes);
   const int32_t library = writer.WriteLibrary(kWireLibrary);

@@ -27,8 +27,9 @@ struct EncodedMessage {
   size_t length = 0;  // bytes of the stream
 };
 
-// Writes the record's stream into a fresh zeroed buffer, or refuses a record whose stream
-// would not fit; the refusal names the record class and the size it needs.
+// Writes the record's stream into a fresh zeroed buffer, or refuses a record that Decode
+// would refuse (see RecordProblem) or whose stream would not fit; the refusal names the
+// record class and what is wrong.
 engine::Result<EncodedMessage> EncodeMessage(const NetMessage& msg);
 
 // The same, for senders: a refusal is logged as a warning and yields no buffer.

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 
 namespace engine::net {
 namespace {
@@ -57,7 +58,7 @@ BroadcastSender::BroadcastSender(std::string_view bindAddress)
   const std::string address(bindAddress);
   if (inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1 ||
       bind(socket_, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0) {
-    Log::Error("Broadcast socket not bound to \"" + address + "\": " + std::strerror(errno));
+    Log::Error("Broadcast socket not bound to \"" + EscapeForLog(address) + "\": " + std::strerror(errno));
     close(socket_);
     socket_ = -1;
   }
@@ -75,7 +76,7 @@ int BroadcastSender::SendTo(std::span<const std::string> addresses, uint16_t por
     target.sin_family = AF_INET;
     target.sin_port = htons(port);
     if (inet_pton(AF_INET, address.c_str(), &target.sin_addr) != 1) {
-      Log::Warning("Broadcast skipped: \"" + address + "\" is not an IPv4 address");
+      Log::Warning("Broadcast skipped: \"" + EscapeForLog(address) + "\" is not an IPv4 address");
       continue;
     }
     if (sendto(socket_, payload.data(), payload.size(), 0, reinterpret_cast<const sockaddr*>(&target),

@@ -15,6 +15,7 @@ RelayRouter::RelayRouter(Transport& transport, HostId host, Admission admit, std
       buffer_(kMaxDirectMessageSize) {}
 
 int RelayRouter::Pump(Clock::time_point now) {
+  now_ = now;
   int handled = 0;
   for (;;) {
     const NetEvent event = transport_.Receive(host_, buffer_);
@@ -62,6 +63,12 @@ size_t RelayRouter::MemberCount(uint64_t networkId) const {
   return found == networks_.end() ? 0 : found->second.members.size();
 }
 
+std::optional<RelayRouter::Clock::time_point> RelayRouter::LastForwarded(uint64_t networkId) const {
+  const auto found = networks_.find(networkId);
+  if (found == networks_.end()) return std::nullopt;
+  return found->second.lastForwarded;
+}
+
 void RelayRouter::OnData(ConnectionId link, ChannelId channel, std::span<const uint8_t> bytes) {
   const auto found = links_.find(link);
   if (found == links_.end()) return;
@@ -96,6 +103,7 @@ void RelayRouter::OnHello(ConnectionId link, const relay::Hello& hello) {
     Refuse(link, DisconnectReason::RelayRefused);
     return;
   }
+  links_[link].nodeId = hello.nodeId;
   Network& network = networks_[hello.networkId];
   if (hello.role == relay::Role::Host) {
     AcceptHost(link, network, hello.networkId);
@@ -147,6 +155,7 @@ void RelayRouter::OnLinkGone(ConnectionId link) {
   if (gone.state == LinkState::AwaitingHello || network == networks_.end()) return;
   if (gone.state == LinkState::Host) {
     if (network->second.host != link) return;
+    ReportDeparture(gone);
     for (const auto& [slot, member] : network->second.members) {
       transport_.Disconnect(host_, member, DisconnectReason::RelayHostGone);
     }
@@ -154,25 +163,33 @@ void RelayRouter::OnLinkGone(ConnectionId link) {
     return;
   }
   if (network->second.members.erase(gone.slot) == 0) return;
+  ReportDeparture(gone);
   if (network->second.host != kNoConnection) {
     SendControl(network->second.host, relay::EncodeSlotFrame(relay::FrameKind::PeerLeft, gone.slot));
   }
 }
 
-void RelayRouter::ForwardFromHost(const Network& network, ChannelId channel, const relay::Frame& frame) {
+void RelayRouter::ReportDeparture(const Link& gone) const {
+  if (!departed_) return;
+  departed_(Departure{gone.network, gone.nodeId, gone.state == LinkState::Host ? relay::Role::Host : relay::Role::Member});
+}
+
+void RelayRouter::ForwardFromHost(Network& network, ChannelId channel, const relay::Frame& frame) {
   const auto member = network.members.find(frame.slot);
   if (member == network.members.end()) return;
-  Forward(member->second, channel, relay::kHostSlot, frame.payload);
+  Forward(network, member->second, channel, relay::kHostSlot, frame.payload);
 }
 
 void RelayRouter::ForwardFromMember(const Link& from, ChannelId channel, const relay::Frame& frame) {
   const auto network = networks_.find(from.network);
   if (network == networks_.end() || network->second.host == kNoConnection) return;
-  Forward(network->second.host, channel, from.slot, frame.payload);
+  Forward(network->second, network->second.host, channel, from.slot, frame.payload);
 }
 
-void RelayRouter::Forward(ConnectionId to, ChannelId channel, uint16_t slot, std::span<const uint8_t> payload) {
+void RelayRouter::Forward(Network& network, ConnectionId to, ChannelId channel, uint16_t slot,
+                          std::span<const uint8_t> payload) {
   if (transport_.Send(host_, to, channel, relay::EncodeData(slot, payload)) != NetError::Ok) return;
+  network.lastForwarded = now_;
   ++statistics_.framesForwarded;
   statistics_.bytesForwarded += payload.size();
 }

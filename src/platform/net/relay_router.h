@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/net/relay_protocol.h"
@@ -21,6 +22,14 @@ class RelayRouter {
   using Clock = std::chrono::steady_clock;
   // True when the link may take the role its Hello asks for.
   using Admission = std::function<bool(const relay::Hello& hello, const Endpoint& from)>;
+  // An admitted link that has gone, with what its Hello said. A network's members that go
+  // because their host left are not reported one by one: the host's departure says it all.
+  struct Departure {
+    uint64_t networkId = 0;
+    uint16_t nodeId = 0;
+    relay::Role role = relay::Role::Member;
+  };
+  using DepartureHandler = std::function<void(const Departure& departure)>;
 
   struct Statistics {
     uint64_t framesForwarded = 0;
@@ -35,11 +44,16 @@ class RelayRouter {
   int Pump(Clock::time_point now = Clock::now());
   // Ends the links that connected before `now` minus the hello timeout and are still silent.
   void DropSilentLinks(Clock::time_point now = Clock::now());
+  // Called from Pump for every admitted link that goes.
+  void SetDepartureHandler(DepartureHandler handler) { departed_ = std::move(handler); }
   // Ends every link of a network (its match is over).
   void CloseNetwork(uint64_t networkId, DisconnectReason reason = DisconnectReason::RelayHostGone);
 
   bool HasHost(uint64_t networkId) const;
   size_t MemberCount(uint64_t networkId) const;
+  // When the network's members and host last passed data, as of the Pump that forwarded it;
+  // nothing before the first data.
+  std::optional<Clock::time_point> LastForwarded(uint64_t networkId) const;
   const Statistics& statistics() const { return statistics_; }
 
  private:
@@ -48,6 +62,7 @@ class RelayRouter {
     LinkState state = LinkState::AwaitingHello;
     uint64_t network = 0;
     uint16_t slot = 0;
+    uint16_t nodeId = 0;
     Clock::time_point connectedAt;
     bool closing = false;  // told to go; its frames are ignored until its Disconnect event
   };
@@ -55,6 +70,7 @@ class RelayRouter {
     ConnectionId host = kNoConnection;
     std::map<uint16_t, ConnectionId> members;
     uint16_t nextSlot = 1;
+    std::optional<Clock::time_point> lastForwarded;
   };
 
   void OnData(ConnectionId link, ChannelId channel, std::span<const uint8_t> bytes);
@@ -62,9 +78,10 @@ class RelayRouter {
   void AcceptHost(ConnectionId link, Network& network, uint64_t networkId);
   void AcceptMember(ConnectionId link, Network& network, uint64_t networkId);
   void OnLinkGone(ConnectionId link);
-  void ForwardFromHost(const Network& network, ChannelId channel, const relay::Frame& frame);
+  void ReportDeparture(const Link& gone) const;
+  void ForwardFromHost(Network& network, ChannelId channel, const relay::Frame& frame);
   void ForwardFromMember(const Link& from, ChannelId channel, const relay::Frame& frame);
-  void Forward(ConnectionId to, ChannelId channel, uint16_t slot, std::span<const uint8_t> payload);
+  void Forward(Network& network, ConnectionId to, ChannelId channel, uint16_t slot, std::span<const uint8_t> payload);
   void SendControl(ConnectionId to, const std::vector<uint8_t>& frame);
   void Refuse(ConnectionId link, DisconnectReason reason);
   uint16_t NextFreeSlot(Network& network) const;
@@ -72,11 +89,13 @@ class RelayRouter {
   Transport& transport_;
   HostId host_;
   Admission admit_;
+  DepartureHandler departed_;
   std::chrono::milliseconds helloTimeout_;
   std::map<ConnectionId, Link> links_;
   std::map<uint64_t, Network> networks_;
   Statistics statistics_;
   std::vector<uint8_t> buffer_;
+  Clock::time_point now_;
 };
 
 }  // namespace engine::net

@@ -13,6 +13,7 @@
 #include <stb/stb_truetype.h>
 
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 
 namespace engine {
 namespace {
@@ -30,8 +31,8 @@ std::vector<uint32_t> AtlasCodepoints() {
   std::vector<uint32_t> points;
   for (uint32_t c = 32; c < 127; ++c) points.push_back(c);
   for (uint32_t c = 160; c < 256; ++c) points.push_back(c);
-  for (const uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x2190u,
-                           0x2191u, 0x2192u, 0x2193u, 0x25B2u, 0x25BCu, 0x25CFu, 0x2605u, 0x20ACu, kReplacement}) {
+  for (const uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x2190u, 0x2191u,
+                           0x2192u, 0x2193u, 0x25B2u, 0x25B6u, 0x25BCu, 0x25C0u, 0x25CFu, 0x2605u, 0x20ACu, kReplacement}) {
     points.push_back(c);
   }
   return points;
@@ -87,7 +88,7 @@ Result<std::string> FindFontFile(FontStyle style) {
   candidates.push_back(std::string(kDejaVuDir) + (style == FontStyle::Bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"));
   for (const std::string& path : candidates) {
     if (FileExists(path)) return path;
-    if (&path != &candidates.back()) Log::Warning("Font override " + path + " cannot be read; trying the next font");
+    if (&path != &candidates.back()) Log::Warning("Font override " + EscapeForLog(path) + " cannot be read; trying the next font");
   }
   std::string looked;
   for (const std::string& path : candidates) looked += (looked.empty() ? "" : ", ") + path;

@@ -251,3 +251,37 @@ TEST_F(Relay, SilentAndRudeLinksAreDropped) {
 
 }  // namespace
 }  // namespace nettest
+
+namespace nettest {
+namespace {
+
+TEST_F(Relay, DeparturesAndTrafficAreReportedPerNetwork) {
+  std::vector<RelayRouter::Departure> departures;
+  router.SetDepartureHandler([&](const RelayRouter::Departure& departure) { departures.push_back(departure); });
+  const HostId host = StartHost();
+  const HostId member = Open();
+  const ConnectionId toHost = Join(member);
+  ASSERT_TRUE(PumpWithRelay([&] { return First(member, NetEventType::Connect) && First(host, NetEventType::Connect); }));
+  EXPECT_FALSE(router.LastForwarded(kNetwork)) << "nothing passed yet";
+  const auto before = RelayRouter::Clock::now();
+  ASSERT_EQ(transport.Send(member, toHost, kReliable, Pattern(16, 1)), NetError::Ok);
+  ASSERT_TRUE(PumpWithRelay([&] { return First(host, NetEventType::Data) != nullptr; }));
+  ASSERT_TRUE(router.LastForwarded(kNetwork));
+  EXPECT_GE(*router.LastForwarded(kNetwork), before);
+
+  ASSERT_TRUE(transport.RemoveHost(member));
+  polled.erase(member);
+  ASSERT_TRUE(PumpWithRelay([&] { return departures.size() == 1; }));
+  EXPECT_EQ(departures[0].networkId, kNetwork);
+  EXPECT_EQ(departures[0].nodeId, 2);
+  EXPECT_EQ(departures[0].role, relay::Role::Member);
+  ASSERT_TRUE(transport.RemoveHost(host));
+  polled.erase(host);
+  ASSERT_TRUE(PumpWithRelay([&] { return departures.size() == 2; }));
+  EXPECT_EQ(departures[1].nodeId, 1);
+  EXPECT_EQ(departures[1].role, relay::Role::Host);
+  EXPECT_FALSE(router.LastForwarded(kNetwork)) << "the network went with its host";
+}
+
+}  // namespace
+}  // namespace nettest
