@@ -35,15 +35,15 @@ void RegisterDroneController(engine::ComponentRegistry& registry) {
   });
   registry.RegisterRecord<AIData>([](engine::RecordFields<AIData>& f) {
     f.Add("targetPosition", &AIData::targetPosition)
-        .Add("TimeToNextSearch", &AIData::TimeToNextSearch)
-        .Add("SearchRate", &AIData::SearchRate);
+        .Add("TimeToNextSearch", &AIData::TimeToNextSearch, engine::Range<float>{0.0f, 86400.0f})
+        .Add("SearchRate", &AIData::SearchRate, engine::kPerSecondRange);
   });
   registry.Register<DroneController>("DroneController", [](engine::RecordFields<DroneController>& f) {
     using D = DroneController;
     f.Add("stats", &D::stats)
         .Add("rotSpeedX", &D::rotSpeedX)
         .Add("rotSpeedY", &D::rotSpeedY)
-        .Add("RateOfFire", &D::RateOfFire)
+        .Add("RateOfFire", &D::RateOfFire, engine::kPerSecondRange)
         .Add("owner", &D::owner)
         .Add("weapon", &D::weapon)
         .Add("scores", &D::scores)

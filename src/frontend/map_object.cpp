@@ -2,6 +2,7 @@
 
 #include "platform/core/content/asset_library.h"
 #include "platform/core/content/component_registry.h"
+#include "platform/log/log_text.h"
 
 namespace game {
 
@@ -9,7 +10,7 @@ namespace {
 
 void CheckScene(const MapObject& map, const engine::FieldContext& context) {
   if (!context.assets || !context.assets->FindScene(map.SceneName)) {
-    context.Nested("scene").Fail("the scene \"" + map.SceneName + "\" is not in the scene list");
+    context.Nested("scene").Fail("the scene \"" + engine::EscapeForLog(map.SceneName) + "\" is not in the scene list");
   }
 }
 

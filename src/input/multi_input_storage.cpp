@@ -4,6 +4,7 @@
 
 #include "input/multi_input.h"
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 #include "platform/storage/json.h"
 #include "platform/storage/preference_store.h"
 
@@ -89,13 +90,13 @@ engine::Result<MultiInput::SourceMap> SourcesFromJson(const Json& document) {
   if (!document.is_object()) return engine::Error("not a JSON object");
   MultiInput::SourceMap sources;
   for (const auto& [name, entries] : document.items()) {
-    if (!entries.is_array()) return engine::Error("the controls of \"" + name + "\" are not a list");
+    if (!entries.is_array()) return engine::Error("the controls of \"" + engine::EscapeForLog(name) + "\" are not a list");
     std::vector<InputSource>& list = sources[name];
     for (const Json& entry : entries) {
       auto source = SourceFromJson(entry);
       if (!source) return source.error().Within("\"" + name + "\"");
       // Binding keeps one control per kind; a list with two would break that for good.
-      if (HasKind(list, source->inputType)) return engine::Error("\"" + name + "\" has two controls of one kind");
+      if (HasKind(list, source->inputType)) return engine::Error("\"" + engine::EscapeForLog(name) + "\" has two controls of one kind");
       list.push_back(std::move(*source));
     }
   }
@@ -109,7 +110,7 @@ engine::Result<MultiInput::FakeAxisMap> FakeAxesFromJson(const Json& document) {
     auto negative = entry.is_object() ? StringField(entry, "NegativeValue") : std::nullopt;
     auto positive = entry.is_object() ? StringField(entry, "PositiveValue") : std::nullopt;
     if (!negative || !positive) {
-      return engine::Error("the fake axis \"" + name + "\" lacks a NegativeValue or PositiveValue text");
+      return engine::Error("the fake axis \"" + engine::EscapeForLog(name) + "\" lacks a NegativeValue or PositiveValue text");
     }
     axes[name] = MultiInput::FakeAxis{std::move(*negative), std::move(*positive)};
   }
@@ -120,8 +121,9 @@ template <class Map>
 engine::Result<Map> ParseStored(const std::string& key, const std::string& text,
                                 engine::Result<Map> (*read)(const Json&)) {
   const engine::Result<Json> document = engine::ParseJson(text);
-  engine::Result<Map> stored = document ? read(*document) : engine::Result<Map>(document.error());
-  if (!stored) return engine::Error("Input bindings under \"" + key + "\" not loaded: " + stored.error().message());
+  engine::Result<Map> stored =
+      document ? read(*document) : engine::Result<Map>(engine::Error(engine::EscapeForLog(document.error().message())));
+  if (!stored) return engine::Error("Input bindings under \"" + engine::EscapeForLog(key) + "\" not loaded: " + stored.error().message());
   return stored;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,7 @@ class GameEngine : public engine::Component {
   static engine::Quaternion RandomYaw();
   void RunLivesRule();
   void RunClock();
+  void CountDown(float seconds);
   void SortRegistries();
   void PlaceListener();
   void FillResultsTable();
@@ -182,6 +184,10 @@ class GameEngine : public engine::Component {
   int localPlayerSlots_ = 1;
   bool handsOverDrones_ = false;
   std::vector<ResultRow> results_;
+  // The seconds behind Timer, counted without the rounding of a float, and the Timer they last
+  // gave; a Timer that differs from it was set from outside and starts the count afresh.
+  double secondsLeft_ = 0.0;
+  float timerCounted_ = std::numeric_limits<float>::quiet_NaN();
 };
 
 }  // namespace game

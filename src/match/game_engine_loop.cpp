@@ -51,15 +51,29 @@ void GameEngine::RunLivesRule() {
 }
 
 void GameEngine::RunClock() {
-  Timer -= time().deltaTime();
+  CountDown(time().deltaTime());
   ShowClock(Timer);
-  if (Timer <= 0.0f && !HasEnded) EndGame();
+  // A clock that is no number any more has run out as well.
+  if (!(Timer > 0.0f) && !HasEnded) EndGame();
+}
+
+// Subtracting each frame's time from a float loses a little every frame, enough to end a
+// day-long match 3 % late. The count runs in double; Timer holds it as the float it is.
+void GameEngine::CountDown(float seconds) {
+  if (Timer != timerCounted_) secondsLeft_ = Timer;
+  secondsLeft_ -= seconds;
+  Timer = static_cast<float>(secondsLeft_);
+  timerCounted_ = Timer;
 }
 
 std::string GameEngine::ClockText(float timer) {
-  if (timer <= 0.0f) return "0:00";
-  long minutes = static_cast<long>(std::floor(timer / 60.0f));
-  long seconds = static_cast<long>(std::nearbyint(timer - 60.0f * static_cast<float>(minutes)));
+  if (!(timer > 0.0f)) return "0:00";  // NaN included
+  // Beyond this the minutes would not fit the integer they are counted in; no match lasts
+  // that long.
+  constexpr double kLongestShown = 1e12;
+  const double left = std::min(static_cast<double>(timer), kLongestShown);
+  long long minutes = static_cast<long long>(std::floor(left / 60.0));
+  long long seconds = static_cast<long long>(std::nearbyint(left - 60.0 * static_cast<double>(minutes)));
   if (seconds >= 60) {
     minutes += 1 + (seconds - 60) / 60;
     seconds = (seconds - 60) % 60;
@@ -70,7 +84,7 @@ std::string GameEngine::ClockText(float timer) {
 void GameEngine::ShowClock(float timer) {
   engine::Text* clock = Clock.get();
   if (clock) clock->text = ClockText(timer);
-  if (timer <= 0.0f) {
+  if (!(timer > 0.0f)) {
     if (clock) clock->color = kRed;
     return;
   }

@@ -83,7 +83,7 @@ void RegisterGameEngine(engine::ComponentRegistry& registry) {
         .Add("OptionsButton", &G::OptionsButton)
         .Add("ContinueButton", &G::ContinueButton)
         .Add("WaitForServer", &G::WaitForServer)
-        .Add("Timer", &G::Timer);
+        .Add("Timer", &G::Timer, engine::Range<float>{1.0f, 86400.0f});
   });
   registry.RegisterMethod<GameEngine>("GameEngine", "TooglePause", &GameEngine::TooglePause);
   registry.RegisterMethod<GameEngine>("GameEngine", "PauseGame", &GameEngine::PauseGame);

@@ -4,6 +4,7 @@
 
 #include "match/extensions.h"
 #include "platform/core/game_object.h"
+#include "platform/log/log.h"
 #include "platform/random/random.h"
 
 namespace game {
@@ -15,6 +16,10 @@ void SpawnPoint::OnEnable() { points.push_back(this); }
 void SpawnPoint::OnDisable() { std::erase(points, this); }
 
 engine::Vector3 SpawnPoint::RandomPoint() {
+  if (points.empty()) {
+    engine::Log::Warning("The map has no spawn area; placing the drone at the origin");
+    return engine::Vector3();
+  }
   const SpawnPoint* point = Extensions::Random(points);
   return engine::Random::Shared().InsideUnitSphere() * point->Radius + point->transform().position();
 }

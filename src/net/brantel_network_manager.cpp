@@ -5,16 +5,17 @@
 
 #include "drones/drone_controller.h"
 #include "frontend/map_object.h"
-#include "platform/core/content/data_file.h"
 #include "frontend/saved_data.h"
 #include "match/game_engine.h"
 #include "net/network_text.h"
-#include "net/wire_dictionary.h"
 #include "net/wire/wire_format.h"
+#include "net/wire_dictionary.h"
 #include "platform/core/content/asset_library.h"
+#include "platform/core/content/data_file.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 #include "platform/net/transport.h"
 #include "platform/net/transport_service.h"
 #include "platform/random/random.h"
@@ -211,7 +212,7 @@ void BrantelNetworkManager::RejoinMatch() {
 
 bool BrantelNetworkManager::StartMatch(const std::string& sceneName) {
   if (!IsMapScene(sceneName)) {
-    engine::Log::Error("No match can start on \"" + EscapeForLog(sceneName) + "\": it is no map of the map list");
+    engine::Log::Error("No match can start on \"" + engine::EscapeForLog(sceneName) + "\": it is no map of the map list");
     return false;
   }
   SendToAll(LoadMapMsg::Create(sceneName), reliableChannel);

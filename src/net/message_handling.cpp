@@ -10,6 +10,7 @@
 #include "platform/audio/scene/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 #include "projectiles/bullet.h"
 #include "projectiles/object_pool.h"
 
@@ -33,7 +34,7 @@ bool OnlyClientsReceive(MsgType type) {
 
 bool OnlyTheHostReceives(MsgType type) { return type == MsgType::LogIn || type == MsgType::RetryLogin; }
 
-std::string Quoted(const std::string& text) { return "'" + EscapeForLog(text) + "'"; }
+std::string Quoted(const std::string& text) { return "'" + engine::EscapeForLog(text) + "'"; }
 
 std::string FromConnection(engine::net::ConnectionId connId) { return " from connection " + std::to_string(connId); }
 
@@ -47,7 +48,7 @@ bool BrantelNetworkManager::OnMessageReceived(const NetMessage& msg, engine::net
     return true;
   }
   if (!ClassFitsType(msg)) {
-    engine::Log::Error("Bad network message" + FromConnection(connId) + ": a " + EscapeForLog(std::string(msg.ClassName())) +
+    engine::Log::Error("Bad network message" + FromConnection(connId) + ": a " + engine::EscapeForLog(std::string(msg.ClassName())) +
                        " cannot carry type " + std::to_string(number));
     return false;
   }
@@ -136,7 +137,7 @@ void BrantelNetworkManager::OnLogIn(const LogInMsg& msg, engine::net::Connection
   if (name != msg.playerName) {
     engine::Log::Warning("The name " + Quoted(msg.playerName) + FromConnection(connId) + " was cut to " + Quoted(name));
   }
-  engine::Log::Info(EscapeForLog(name) + " Logging in");
+  engine::Log::Info(engine::EscapeForLog(name) + " Logging in");
   for (Player* sender : SenderRecords(connId)) {
     sender->PlayerName = name;
     sender->ID = UnusedPlayerId(name);
@@ -147,7 +148,7 @@ void BrantelNetworkManager::OnLogIn(const LogInMsg& msg, engine::net::Connection
         Send(UpdatePlayersListMsg::Create(other, false), sender->connId, reliableChannel);
       }
     }
-    engine::Log::Info(EscapeForLog(sender->ID) + " joined");
+    engine::Log::Info(engine::EscapeForLog(sender->ID) + " joined");
   }
   clientListIsServerList_ = true;
   RefreshLobbyList();
@@ -158,7 +159,7 @@ void BrantelNetworkManager::OnLogInResponse(const LogInResponseMsg& msg, engine:
   for (Player* host : SenderRecords(connId)) {
     host->ID = CleanPlayerId(msg.ServerID);
     host->PlayerName = CleanPlayerName(msg.ServerPlayerName);
-    engine::Log::Info("Joined the game of " + EscapeForLog(host->ID) + " as " + EscapeForLog(ThisPlayer.ID));
+    engine::Log::Info("Joined the game of " + engine::EscapeForLog(host->ID) + " as " + engine::EscapeForLog(ThisPlayer.ID));
   }
 }
 
@@ -216,7 +217,7 @@ void BrantelNetworkManager::OnUpdatePlayersList(const UpdatePlayersListMsg& msg)
   std::vector<Player>& lobby = clientPlayers();
   const auto sameId = [&player](const Player& entry) { return entry.ID == player.ID; };
   if (disconnected) {
-    if (std::erase_if(lobby, sameId) > 0) engine::Log::Info(EscapeForLog(player.ID) + " left");
+    if (std::erase_if(lobby, sameId) > 0) engine::Log::Info(engine::EscapeForLog(player.ID) + " left");
     RefreshLobbyList();
     return;
   }
@@ -229,7 +230,7 @@ void BrantelNetworkManager::OnUpdatePlayersList(const UpdatePlayersListMsg& msg)
   }
   if (!known) {
     lobby.push_back(player);
-    engine::Log::Info(EscapeForLog(player.ID) + " is in the game");
+    engine::Log::Info(engine::EscapeForLog(player.ID) + " is in the game");
   }
   RefreshLobbyList();
 }
@@ -287,7 +288,7 @@ void BrantelNetworkManager::OnRetryLogin(const EmtpyWithIdMsg& msg, engine::net:
     sender->PlayerName = returning.PlayerName;
     sender->drone = returning.drone;
   }
-  engine::Log::Info(EscapeForLog(returning.ID) + " rejoined");
+  engine::Log::Info(engine::EscapeForLog(returning.ID) + " rejoined");
   if (listeners.playerRejoinedMatch) listeners.playerRejoinedMatch(*senders.front());
 }
 

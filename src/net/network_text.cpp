@@ -68,20 +68,4 @@ std::string CleanPlayerId(std::string_view id) {
   return CleanNetworkText(id, SavedData::kMaxPlayerNameLength + kIdNumberDigits);
 }
 
-std::string EscapeForLog(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string escaped;
-  for (const char c : text) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      escaped += c;
-    } else {
-      escaped += "\\x";
-      escaped += kHex[byte >> 4];
-      escaped += kHex[byte & 0x0F];
-    }
-  }
-  return escaped;
-}
-
 }  // namespace game

@@ -15,7 +15,4 @@ std::string CleanPlayerName(std::string_view name);
 // A player ID from a peer: a name followed by up to seven digits.
 std::string CleanPlayerId(std::string_view id);
 
-// Outside text for a log line: printable ASCII stays, everything else is written as \xNN.
-std::string EscapeForLog(std::string_view text);
-
 }  // namespace game

@@ -6,10 +6,10 @@
 #include "frontend/saved_data.h"
 #include "match/game_engine.h"
 #include "net/brantel_network_manager.h"
-#include "net/network_text.h"
 #include "platform/core/engine.h"
 #include "platform/http/http_service.h"
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 #include "platform/net/transport.h"
 #include "platform/random/random.h"
 
@@ -75,7 +75,7 @@ auto OnlineMatchmaking::Current(Handler handler) {
 
 void OnlineMatchmaking::GoOnline() {
   InstallListeners();
-  engine::Log::Info("Going online through the matchmaking service at " + EscapeForLog(ServiceUrl()));
+  engine::Log::Info("Going online through the matchmaking service at " + engine::EscapeForLog(ServiceUrl()));
   if (BrantelNetworkManager::Instance) BrantelNetworkManager::Instance->Init();
 }
 
@@ -131,7 +131,7 @@ void OnlineMatchmaking::OnMatchCreate(const ServiceAnswer& answer, const MatchIn
   BrantelNetworkManager* session = BrantelNetworkManager::Instance;
   if (session) session->UsingMatchmaking = true;
   if (!answer.success) {
-    engine::Log::Error("Failed to create match: " + EscapeForLog(answer.extendedInfo));
+    engine::Log::Error("Failed to create match: " + engine::EscapeForLog(answer.extendedInfo));
     return AfterFailure(answer, Step::List);
   }
   Succeeded();
@@ -139,7 +139,7 @@ void OnlineMatchmaking::OnMatchCreate(const ServiceAnswer& answer, const MatchIn
     net->RegisterRelayToken(description.networkId, description.accessToken);
   }
   match = description;
-  engine::Log::Info("Created the online match " + EscapeForLog(description.name));
+  engine::Log::Info("Created the online match " + engine::EscapeForLog(description.name));
   StartServer(description.address, description.port, description.networkId, description.nodeId);
 }
 
@@ -148,7 +148,7 @@ void OnlineMatchmaking::OnMatchJoined(const ServiceAnswer& answer, const MatchIn
   if (session) session->UsingMatchmaking = true;
   if (!answer.success) {
     if (GameEngine::Gamemode == Gamemode::Network) {
-      engine::Log::Warning("Joining the match again was refused: " + EscapeForLog(answer.extendedInfo));
+      engine::Log::Warning("Joining the match again was refused: " + engine::EscapeForLog(answer.extendedInfo));
       if (session) session->StartRejoin(kPi);
       return;
     }
@@ -159,7 +159,7 @@ void OnlineMatchmaking::OnMatchJoined(const ServiceAnswer& answer, const MatchIn
     net->RegisterRelayToken(description.networkId, description.accessToken);
   }
   match = description;
-  engine::Log::Info("Joined the online match " + EscapeForLog(description.name) + " as node " +
+  engine::Log::Info("Joined the online match " + engine::EscapeForLog(description.name) + " as node " +
                     std::to_string(description.nodeId));
   ConnectThroughRelay(description.address, description.port, description.networkId, description.nodeId);
 }
@@ -197,7 +197,7 @@ void OnlineMatchmaking::SetListed(bool isListed) {
   if (!match) return;
   ++requestsSent_;
   Client().SetMatchListed(match->networkId, isListed, match->hostKey, [](const ServiceAnswer& answer) {
-    if (!answer.success) engine::Log::Error("Unable to update match listed: " + EscapeForLog(answer.extendedInfo));
+    if (!answer.success) engine::Log::Error("Unable to update match listed: " + engine::EscapeForLog(answer.extendedInfo));
   });
 }
 
@@ -233,7 +233,7 @@ void OnlineMatchmaking::AfterFailure(const ServiceAnswer& answer, Step next) {
   if (backOffs <= 0) return RunStep(next);
   const float wait = std::min(LastRetrySeconds, FirstRetrySeconds * std::exp2(static_cast<float>(std::min(backOffs, 8) - 1)));
   if (answer.serviceUnavailable) {
-    engine::Log::Warning("The matchmaking service is not answering (" + EscapeForLog(answer.extendedInfo) +
+    engine::Log::Warning("The matchmaking service is not answering (" + engine::EscapeForLog(answer.extendedInfo) +
                          "); trying again in " + std::to_string(static_cast<int>(wait)) + " s");
   }
   retryAt_ = time().unscaledTimeAsDouble() + wait;

@@ -4,14 +4,15 @@
 
 #include "frontend/main_menu_engine.h"
 #include "frontend/map_object.h"
-#include "platform/core/content/data_file.h"
 #include "match/extensions.h"
 #include "match/game_engine.h"
 #include "net/brantel_network_manager.h"
 #include "net/network_text.h"
 #include "net/wire/wire_format.h"
+#include "platform/core/content/data_file.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 #include "platform/net/transport.h"
 #include "platform/random/random.h"
 #include "platform/ui/text.h"
@@ -25,7 +26,7 @@ constexpr float kMatchTimeForReconnect = 1.618f;
 constexpr float kPi = 3.1415927f;
 
 std::string Named(const Player& player) {
-  return EscapeForLog(player.ID.empty() ? "connection " + std::to_string(player.connId) : player.ID);
+  return engine::EscapeForLog(player.ID.empty() ? "connection " + std::to_string(player.connId) : player.ID);
 }
 
 }  // namespace
@@ -68,7 +69,7 @@ bool BrantelNetworkManager::HandleEvent(const engine::net::NetEvent& event) {
       const auto decoded = Decode(receiveBuffer_);
       if (!decoded) {
         engine::Log::Error("Bad network message from connection " + std::to_string(event.connection) + ": " +
-                           EscapeForLog(decoded.error().message()));
+                           engine::EscapeForLog(decoded.error().message()));
         return false;
       }
       return OnMessageReceived(**decoded, event.connection, event.channel);

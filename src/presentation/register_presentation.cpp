@@ -25,7 +25,7 @@ void RegisterPresentationComponents(engine::ComponentRegistry& registry) {
     f.Add("target", &CameraRig::target).Add("offset", &CameraRig::offset);
   });
   registry.Register<CineCamera>("CineCamera", [](engine::RecordFields<CineCamera>& f) {
-    f.Add("TargetSwitchRate", &CineCamera::TargetSwitchRate).Add("Distance", &CineCamera::Distance).Add("SwitchTarget", &CineCamera::SwitchTarget);
+    f.Add("TargetSwitchRate", &CineCamera::TargetSwitchRate, engine::kPerSecondRange).Add("Distance", &CineCamera::Distance).Add("SwitchTarget", &CineCamera::SwitchTarget);
   });
   registry.Register<SubCamera>("SubCamera", [](engine::RecordFields<SubCamera>& f) { f.Add("target", &SubCamera::target); });
   registry.Register<CameraFacingBillboard>("CameraFacingBillboard", [](engine::RecordFields<CameraFacingBillboard>& f) {

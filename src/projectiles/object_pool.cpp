@@ -3,6 +3,7 @@
 #include "platform/core/content/instantiate.h"
 #include "platform/core/scene.h"
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 
 namespace game {
 
@@ -11,14 +12,14 @@ void ObjectPool::Start() { BuildQueues(); }
 void ObjectPool::BuildQueues() {
   for (const Pool& definition : pools) {
     if (pool.count(definition.Tag)) {
-      engine::Log::Error("The pool tag \"" + definition.Tag + "\" is defined twice; the remaining pools are not built");
+      engine::Log::Error("The pool tag \"" + engine::EscapeForLog(definition.Tag) + "\" is defined twice; the remaining pools are not built");
       break;
     }
     std::deque<engine::Handle<engine::GameObject>> queue;
     for (int i = 0; i < definition.Size; ++i) {
       engine::GameObject* copy = engine::Instantiate(definition.template_, scene());
       if (!copy) {
-        engine::Log::Error("The pool \"" + definition.Tag + "\" has no template");
+        engine::Log::Error("The pool \"" + engine::EscapeForLog(definition.Tag) + "\" has no template");
         break;
       }
       copy->SetActive(false);
@@ -32,7 +33,7 @@ void ObjectPool::BuildQueues() {
 engine::GameObject* ObjectPool::Next(const std::string& tag) {
   const auto found = pool.find(tag);
   if (found == pool.end() || found->second.empty()) {
-    engine::Log::Warning(tag + " not found in pool");
+    engine::Log::Warning(engine::EscapeForLog(tag) + " not found in pool");
     return nullptr;
   }
   auto& queue = found->second;

@@ -17,7 +17,7 @@ namespace {
 
 void RegisterObjectPool(engine::ComponentRegistry& registry) {
   registry.RegisterRecord<ObjectPool::Pool>([](engine::RecordFields<ObjectPool::Pool>& f) {
-    f.Add("Tag", &ObjectPool::Pool::Tag).Add("template", &ObjectPool::Pool::template_).Add("Size", &ObjectPool::Pool::Size);
+    f.Add("Tag", &ObjectPool::Pool::Tag).Add("template", &ObjectPool::Pool::template_).Add("Size", &ObjectPool::Pool::Size, engine::Range<int>{1, 10000});
   });
   registry.Register<ObjectPool>("ObjectPool", [](engine::RecordFields<ObjectPool>& f) { f.Add("pools", &ObjectPool::pools); });
 }
@@ -28,9 +28,9 @@ void RegisterProjectileComponents(engine::ComponentRegistry& registry) {
   RegisterObjectPool(registry);
   registry.Register<Bullet>("Bullet", [](engine::RecordFields<Bullet>& f) {
     f.Add("Speed", &Bullet::Speed)
-        .Add("Bounces", &Bullet::Bounces)
+        .Add("Bounces", &Bullet::Bounces, engine::Range<int>{0, 1000})
         .Add("Damage", &Bullet::Damage)
-        .Add("LifeTime", &Bullet::LifeTime)
+        .Add("LifeTime", &Bullet::LifeTime, engine::kDurationRange)
         .Add("SpawnSplashOnNaturalDeath", &Bullet::SpawnSplashOnNaturalDeath)
         .Add("SpawnSplashOnBounce", &Bullet::SpawnSplashOnBounce)
         .Add("DestroyOnDroneCollision", &Bullet::DestroyOnDroneCollision)
@@ -43,7 +43,7 @@ void RegisterProjectileComponents(engine::ComponentRegistry& registry) {
     f.Add("Radius", &Explosion::Radius).Add("Damage", &Explosion::Damage);
   });
   registry.Register<Homming>("Homming", [](engine::RecordFields<Homming>& f) {
-    f.Add("SeekRate", &Homming::SeekRate).Add("Speed", &Homming::Speed).Add("RotSpeed", &Homming::RotSpeed).Add("FOV", &Homming::FOV);
+    f.Add("SeekRate", &Homming::SeekRate, engine::kPerSecondRange).Add("Speed", &Homming::Speed).Add("RotSpeed", &Homming::RotSpeed).Add("FOV", &Homming::FOV);
   });
   registry.Register<Flyswatter>("Flyswatter", [](engine::RecordFields<Flyswatter>& f) {
     f.Add("MinAngle", &Flyswatter::MinAngle)
@@ -53,7 +53,7 @@ void RegisterProjectileComponents(engine::ComponentRegistry& registry) {
   });
   registry.Register<WeaponDroneLink>("WeaponDroneLink");
   registry.Register<EffectLifetime>("EffectLifetime", [](engine::RecordFields<EffectLifetime>& f) {
-    f.Add("Duration", &EffectLifetime::Duration);
+    f.Add("Duration", &EffectLifetime::Duration, engine::kDurationRange);
   });
 }
 

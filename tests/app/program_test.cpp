@@ -1,8 +1,10 @@
 // The game program as a person or a script runs it: options, exit statuses, output.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "platform/storage/json.h"
@@ -59,6 +61,7 @@ TEST(Program, HeadlessMatchPlaysToItsEndUnlessFramesCutItShort) {
   const Case cases[] = {
       {"--time-limit 2", 0, 2.0, "Loaded scene"},
       {"--time-limit 2 --frames 30", 3, 0.5, "Stopped after 30 frames; ending the match"},
+      {"--time-limit 2 --frames 30 --quality ultra", 3, 0.5, "Stopped after 30 frames; ending the match"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -67,6 +70,23 @@ TEST(Program, HeadlessMatchPlaysToItsEndUnlessFramesCutItShort) {
     EXPECT_THAT(run.output, HasSubstr(c.message));
     EXPECT_NEAR(LongestAlive(run.output), c.longestAlive, 0.02) << run.output;
   }
+}
+
+TEST(Program, ResultsThatCannotBeWrittenAreAFailure) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  for (const char* arguments : {"--list-maps", "--headless --map Arena --seed 7 --time-limit 1 --json", "--help"}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(Program(std::string(arguments) + " >/dev/full").status, 1);
+  }
+}
+
+// A FIFO where the settings file belongs once hung the start for ever, waiting for a writer.
+TEST(Program, AFifoInPlaceOfTheSettingsFileDoesNotHangTheStart) {
+  const testsupport::TempDir config;
+  ASSERT_EQ(::mkfifo((config / "preferences.json").c_str(), 0644), 0);
+  const Outcome run = testsupport::RunProgram(config.path(), "--headless --frames 3", "timeout 60");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("not a regular file"));
 }
 
 TEST(Program, RefusesBadCommandLinesWithStatusTwo) {
@@ -95,6 +115,16 @@ TEST(Program, RefusesBadCommandLinesWithStatusTwo) {
       {"--headless --map Arena --gametype Lives", "--gametype needs time or lives, got \"Lives\""},
       // Slots the command line does not hand out, though the game has owners for them.
       {"--headless --map Arena --owners cpu,mobile1", "--owners: unknown owner \"mobile1\""},
+      {"--headless --map Arena --time-limit nan --max-seconds nan", "--time-limit needs seconds from 1 to 86400, got \"nan\""},
+      {"--headless --map Arena --max-seconds nan", "--max-seconds needs a positive number of seconds, got \"nan\""},
+      {"--headless --map Arena --max-seconds inf", "--max-seconds needs a positive number"},
+      {"--headless --map Arena --time-limit -infinity", "--time-limit needs seconds"},
+      {"--headless --map Arena --owners cpu,", "--owners has an empty item in \"cpu,\""},
+      {"--headless --map Arena --owners ,cpu", "--owners has an empty item"},
+      {"--headless --map Arena --owners cpu,,cpu", "--owners has an empty item"},
+      {"--headless --map Arena --owners ''", "--owners has an empty item"},
+      {"--headless --map \"$(printf 'Are\\na\\033[2J')\"", "unknown map \"Are\\x0aa\\x1b[2J\""},
+      {"--headless --frames 1 --quality epic", "--quality needs low, medium, high or ultra, got \"epic\""},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(arguments);

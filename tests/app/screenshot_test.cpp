@@ -86,6 +86,7 @@ class ScreenshotTest : public ::testing::Test {
   }
 
   testsupport::TempDir dir_;
+  testsupport::TempDir config_;
   bool skipped_ = false;
 };
 
@@ -156,6 +157,22 @@ TEST_F(ScreenshotTest, TheSameSeedGivesTheSamePictureInTheWindowSizeAsked) {
   ASSERT_EQ(first.width, 320);
   ASSERT_EQ(first.height, 180);
   EXPECT_TRUE(first.rgba == second.rgba) << "a seeded screenshot run must be repeatable";
+}
+
+TEST_F(ScreenshotTest, AFullDiskIsAFailureAndLeavesNoPicture) {
+  using ::testing::HasSubstr;
+  // Files of the run may grow to 16 KiB (512-byte blocks): the settings fit, the picture does
+  // not. The signal is ignored so that the write fails as it does on a full disk.
+  const std::filesystem::path file = dir_.path() / "full.png";
+  const Outcome run = testsupport::RunProgram(
+      config_.path(), "--frames 2 --screenshot " + file.string(),
+      "trap '' XFSZ; ulimit -f 32; SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"");
+  if (run.output.find("no window") != std::string::npos) GTEST_SKIP() << "No OpenGL 3.3 core context can be made here";
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("Screenshot not saved: Cannot write PNG file " + file.string()));
+  EXPECT_THAT(run.output, HasSubstr("File too large"));
+  EXPECT_THAT(run.output, ::testing::Not(HasSubstr("Screenshot saved")));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path())) << "neither the picture nor a part of it is left";
 }
 
 TEST_F(ScreenshotTest, RefusesScreenshotsItCannotTake) {

@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "net/wire/messages.h"
 #include "net/record_fields.h"
+#include "net/wire/wire_classes.h"
 #include "platform/log/log.h"
 #include "platform/nrbf/stream_bytes.h"
 #include "platform/nrbf/stream_reader.h"
+#include "platform/nrbf/stream_writer.h"
 #include "support/log_capture.h"
 
 namespace game {
@@ -26,6 +29,38 @@ WireBuffer Padded(const std::vector<uint8_t>& stream) {
 
 std::vector<uint8_t> StreamPart(const EncodedMessage& encoded) {
   return {encoded.bytes.begin(), encoded.bytes.begin() + static_cast<std::ptrdiff_t>(encoded.length)};
+}
+
+// The record's stream as the encoder lays it out, without the encoder's checks: what a peer
+// that does not check would send.
+class UncheckedValues final : public ConstFieldVisitor {
+ public:
+  explicit UncheckedValues(engine::nrbf::StreamWriter& writer) : writer_(writer) {}
+  void Field(std::string_view, const std::string& value) override { writer_.WriteString(value); }
+  void Field(std::string_view, int32_t value) override { writer_.WriteInt32(value); }
+  void Field(std::string_view, float value) override { writer_.WriteSingle(value); }
+  void Field(std::string_view, bool value) override { writer_.WriteBoolean(value); }
+  void Field(std::string_view, MsgType value) override { Enum(value); }
+  void Field(std::string_view, Drone value) override { Enum(value); }
+  void Field(std::string_view, Weapon value) override { Enum(value); }
+
+ private:
+  template <class E>
+  void Enum(E value) {
+    writer_.WriteEnum(Prepared().ForEnum(EnumClassOf(value)), static_cast<int32_t>(value));
+  }
+  engine::nrbf::StreamWriter& writer_;
+};
+
+WireBuffer WrittenWithoutChecks(const NetMessage& msg) {
+  WireBuffer buffer{};
+  engine::nrbf::StreamWriter writer(buffer);
+  writer.WriteLibrary(kWireLibrary);
+  writer.BeginClass(*Prepared().ForRecord(msg.ClassName()));
+  UncheckedValues values(writer);
+  msg.VisitFields(values);
+  writer.Finish();
+  return buffer;
 }
 
 // The start of every stream of ours: header, then our library under id 2.
@@ -194,17 +229,18 @@ TEST(WireFormat, TheStreamHelperBuildsAGoodRecord) {
   EXPECT_EQ(SelectedDroneStream().Bytes(), EncodeMessage(SelectedDroneMsg::Create(Drone::Heavy))->bytes);
 }
 
-TEST(WireFormat, RefusesBadBuffers) {
-  struct Case {
-    const char* what;
-    WireBuffer bytes;
-  };
+struct BadBuffer {
+  const char* what;
+  WireBuffer bytes;
+};
+
+std::vector<BadBuffer> BadBuffers() {
   const auto with = [](auto change) {
     SelectedDroneStream stream;
     change(stream);
     return stream.Bytes();
   };
-  std::vector<Case> cases = {
+  std::vector<BadBuffer> cases = {
       {"1024 zero bytes", WireBuffer{}},
       {"another library", with([](auto& s) { s.library = "Rotorbrawl, Version=2.0.0.0, Culture=neutral, PublicKeyToken=null"; })},
       {"another class", with([](auto& s) { s.className = "SelectedWeaponMsg"; })},
@@ -219,16 +255,87 @@ TEST(WireFormat, RefusesBadBuffers) {
   };
   GamestateMsg notANumber;
   notANumber.Timer = std::numeric_limits<float>::quiet_NaN();
-  cases.push_back({"float that is not a number", EncodeMessage(notANumber)->bytes});
+  cases.push_back({"float that is not a number", WrittenWithoutChecks(notANumber)});
   GamestateMsg infinite;
   infinite.Timer = std::numeric_limits<float>::infinity();
-  cases.push_back({"infinite float", EncodeMessage(infinite)->bytes});
+  cases.push_back({"infinite float", WrittenWithoutChecks(infinite)});
+  return cases;
+}
 
-  for (const Case& c : cases) {
+TEST(WireFormat, RefusesBadBuffers) {
+  for (const BadBuffer& c : BadBuffers()) {
     const auto decoded = Decode(c.bytes);
     ASSERT_FALSE(decoded) << c.what;
     EXPECT_FALSE(decoded.error().message().empty()) << c.what;
   }
+}
+
+// Nothing is sent that no peer would take: each record the decoder refuses when a careless
+// peer writes it, the encoder refuses to write, in the same words.
+TEST(WireFormat, WhatTheDecoderRefusesTheEncoderRefusesToo) {
+  struct Case {
+    std::unique_ptr<NetMessage> msg;
+    std::string problem;
+  };
+  const auto with = [](auto record, auto change) -> std::unique_ptr<NetMessage> {
+    change(record);
+    return std::make_unique<decltype(record)>(record);
+  };
+  std::vector<Case> cases;
+  cases.push_back({with(SelectedDroneMsg(), [](auto& m) { m.drone = static_cast<Drone>(99); }),
+                   "member 'drone' holds 99, which is no Drone"});
+  cases.push_back({with(SelectedDroneMsg(), [](auto& m) { m.drone = static_cast<Drone>(-5); }),
+                   "member 'drone' holds -5, which is no Drone"});
+  cases.push_back({with(DroneSyncMsg(), [](auto& m) { m.weapon = static_cast<Weapon>(1000); }),
+                   "member 'weapon' holds 1000, which is no Weapon"});
+  cases.push_back({with(GamestateMsg(), [](auto& m) { m.Timer = std::numeric_limits<float>::quiet_NaN(); }),
+                   "member 'Timer' is not a finite number"});
+  cases.push_back({with(DroneSyncMsg(), [](auto& m) { m.X = -std::numeric_limits<float>::infinity(); }),
+                   "member 'X' is not a finite number"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    const auto encoded = EncodeMessage(*c.msg);
+    ASSERT_FALSE(encoded);
+    EXPECT_EQ(encoded.error().message(), std::string(c.msg->ClassName()) + " cannot be sent: " + c.problem);
+    const auto decoded = Decode(WrittenWithoutChecks(*c.msg));
+    ASSERT_FALSE(decoded);
+    EXPECT_NE(decoded.error().message().find(c.problem), std::string::npos) << decoded.error().message();
+  }
+  // Text that is no UTF-8 cannot even be written.
+  const auto badText = EncodeMessage(LoadMapMsg::Create("Ar\xFFna"));
+  ASSERT_FALSE(badText);
+  EXPECT_EQ(badText.error().message(), "LoadMapMsg cannot be sent: member SceneName holds text that is not valid UTF-8");
+}
+
+// A receiver keeps one decoder for every message; reusing its records must leave nothing of
+// an earlier message behind, and it must refuse with the same reasons.
+TEST(WireFormat, AReusedDecoderAgreesWithDecodeOnEveryBuffer) {
+  WireDecoder decoder;
+  const std::vector<BadBuffer> bad = BadBuffers();
+  const auto expectSameRefusal = [&decoder](const BadBuffer& c) {
+    const auto decoded = decoder.Decode(c.bytes);
+    ASSERT_FALSE(decoded) << c.what;
+    EXPECT_EQ(decoded.error().message(), Decode(c.bytes).error().message()) << c.what;
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string_view name : RecordClassNames()) {
+      // Every field set, then every field back to its default (which some records refuse).
+      std::unique_ptr<NetMessage> msg = MakeRecord(name);
+      if (round == 0) FillWithDistinctValues(*msg);
+      const WireBuffer bytes = EncodeMessage(*msg)->bytes;
+      const auto expected = Decode(bytes);
+      const auto decoded = decoder.Decode(bytes);
+      ASSERT_EQ(decoded.ok(), expected.ok()) << name;
+      if (expected) {
+        EXPECT_EQ((*decoded)->ClassName(), name);
+        EXPECT_EQ(DescribeFields(**decoded), DescribeFields(**expected)) << name << " in round " << round;
+      } else {
+        EXPECT_EQ(decoded.error().message(), expected.error().message()) << name;
+      }
+      expectSameRefusal(bad[static_cast<size_t>(round) % bad.size()]);
+    }
+  }
+  for (const BadBuffer& c : bad) expectSameRefusal(c);
 }
 
 TEST(WireFormat, RefusesEveryTruncationOfARecord) {

@@ -13,6 +13,7 @@
 
 #include "net/wire/messages.h"
 #include "net/wire/wire_format.h"
+#include "platform/nrbf/stream_bytes.h"
 #include "support/temp_dir.h"
 
 namespace game {
@@ -112,6 +113,32 @@ TEST(WireTool, BadInputExitsWithStatus2AndAMessage) {
     EXPECT_FALSE(run.err.empty()) << c.input.substr(0, 80);
     EXPECT_TRUE(run.out.empty()) << c.input.substr(0, 80);
   }
+}
+
+TEST(WireTool, EncodeRefusesWhatDecodeWouldRefuse) {
+  const struct {
+    const char* json;
+    const char* message;
+  } cases[] = {
+      {R"({"class": "SelectedDroneMsg", "drone": 99})", "SelectedDroneMsg cannot be sent: member 'drone' holds 99, which is no Drone"},
+      {R"({"class": "SelectedDroneMsg", "drone": -5})", "member 'drone' holds -5, which is no Drone"},
+      {R"({"class": "DroneSyncMsg", "weapon": 1000})", "member 'weapon' holds 1000, which is no Weapon"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool({"encode"}, c.json);
+    EXPECT_EQ(run.status, 2) << c.json;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << c.json;
+  }
+}
+
+// A peer's bytes in an error line must not break the line or drive the terminal.
+TEST(WireTool, OutsideBytesInItsErrorsAreEscaped) {
+  StreamBytes stream;
+  stream.Header().Library(2, kWireLibrary).Byte(5).Int32(1).Text(std::string("Evil\n\x1b[2J\0Msg", 13)).Int32(0).Int32(2).End();
+  const ToolRun run = RunTool({"decode"}, std::string(stream.bytes.begin(), stream.bytes.end()));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "rotorbrawl-wire: bad buffer: class 'Evil\\x0a\\x1b[2J\\x00Msg' is no message record\n");
 }
 
 // The real program, through the shell, as a person at a terminal would run it.

@@ -72,6 +72,11 @@ TEST_F(Pool, AnUnknownTagIsLoggedAndGivesNothing) {
     EXPECT_EQ(line.level, engine::LogLevel::Warning);
     EXPECT_EQ(line.text, "Confetti not found in pool");
   }
+  log.Clear();
+  // A peer names the tag of every shot it announces.
+  EXPECT_EQ(range.pool().Spawn("Bul\nlet\x1b[2J"), nullptr);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].text, "Bul\\x0alet\\x1b[2J not found in pool");
 }
 
 TEST_F(Pool, ASecondDefinitionOfATagStopsTheBuildingOfTheRest) {

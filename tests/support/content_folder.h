@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/core/content/asset_library.h"
@@ -20,6 +21,17 @@ class ContentFolder {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
     return *this;
+  }
+
+  // Every file of `source` (a whole content folder), to be changed one file at a time.
+  ContentFolder& CopyOf(const std::filesystem::path& source) {
+    std::filesystem::copy(source, dir_.path(), std::filesystem::copy_options::recursive);
+    return *this;
+  }
+
+  std::string Read(const std::string& relative) const {
+    std::ifstream in(dir_ / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
   engine::AssetLibrary& assets() { return assets_; }

@@ -133,5 +133,5 @@ int main(int argc, char** argv) {
   const engine::RenderStats& stats = renderer->stats();
   std::printf("last frame: %d cameras, %d draw calls, %d meshes, %d particles, %d UI commands\n", stats.cameras,
               stats.drawCalls, stats.meshesDrawn, stats.particlesDrawn, stats.uiCommands);
-  return 0;
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }

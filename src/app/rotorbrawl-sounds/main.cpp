@@ -68,5 +68,9 @@ int main(int argc, char** argv) {
     ok = Write(clip, directory) && ok;
     if (clip.loopable()) ok = Write(Repeated(clip, kLoopRepeats), directory) && ok;
   }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "rotorbrawl-sounds: cannot write the list of clips to standard output\n");
+    return 1;
+  }
   return ok ? 0 : 1;
 }

@@ -1,9 +1,11 @@
 #include "command_line.h"
 
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <type_traits>
 
 #include "match/enum_names.h"
 #include "platform/http/url.h"
@@ -11,12 +13,29 @@
 namespace app {
 namespace {
 
+// The items of a comma-separated list, empty ones included: "cpu," is two items.
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  for (size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', start)) {
+    items.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  items.push_back(text.substr(start));
+  return items;
+}
+
 template <class Number>
 bool ParseNumber(const std::string& text, Number& out, Number minimum, Number maximum) {
   Number value{};
   const char* end = text.data() + text.size();
   const auto [rest, problem] = std::from_chars(text.data(), end, value);
-  if (problem != std::errc() || rest != end || value < minimum || value > maximum) return false;
+  if (problem != std::errc() || rest != end) return false;
+  // "nan" parses, and compares neither below nor above any bound.
+  if constexpr (std::is_floating_point_v<Number>) {
+    if (!std::isfinite(value)) return false;
+  }
+  if (value < minimum || value > maximum) return false;
   out = value;
   return true;
 }
@@ -64,13 +83,13 @@ const std::vector<OptionSpec>& Specs() {
       {"--owners", "LIST", "who flies slots 1, 2, ...: cpu, keyboard-and-joystick, keyboard, joystick1 ... joystick4",
        [](ProgramOptions& o, const std::string& v) {
          o.owners.clear();
-         std::stringstream list(v);
-         for (std::string owner; std::getline(list, owner, ',');) {
+         for (const std::string& owner : SplitList(v)) {
+           if (owner.empty()) return "--owners has an empty item in \"" + v + "\"";
            const auto slot = game::FromOption<game::Owner>(owner);
            if (!slot) return "--owners: unknown owner \"" + owner + "\"";
            o.owners.push_back(*slot);
          }
-         if (o.owners.empty() || o.owners.size() > 4) return std::string("--owners needs one to four owners");
+         if (o.owners.size() > 4) return std::string("--owners needs one to four owners");
          return std::string();
        }},
       {"--difficulty", "LEVEL", "computer pilots: " + game::OptionList<game::AIDifficulty>(),
@@ -122,6 +141,12 @@ const std::vector<OptionSpec>& Specs() {
        [](ProgramOptions& o, const std::string&) { return o.fullscreen = true, std::string(); }},
       {"--mobile", nullptr, "run as the phone build: touch controls, the mouse standing in for a finger",
        [](ProgramOptions& o, const std::string&) { return o.mobile = true, std::string(); }},
+      {"--quality", "NAME", "start at this graphics quality: low, medium, high or ultra",
+       [](ProgramOptions& o, const std::string& v) {
+         o.quality = engine::QualityLevelFromName(v);
+         if (!o.quality) return "--quality needs low, medium, high or ultra, got \"" + v + "\"";
+         return std::string();
+       }},
       {"--windowed", nullptr, "open a window, not full screen",
        [](ProgramOptions& o, const std::string&) { return o.fullscreen = false, std::string(); }},
       {"--host", nullptr, "host a network game: a lobby that others join; the match starts on Enter or with --start-when",

@@ -9,6 +9,7 @@
 #include "platform/input/input_service.h"
 #include "platform/input/sdl_input_backend.h"
 #include "platform/log/log.h"
+#include "platform/render/scene/window_service.h"
 #include "platform/storage/config_directory.h"
 
 namespace app {
@@ -43,6 +44,11 @@ std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options, 
   runtime.window = window;
   auto created = std::make_unique<game::GameRuntime>(std::move(runtime));
   if (options.matchmaker) game::SavedData::SetMatchmakerUrl(*options.matchmaker);
+  // A headless run draws nothing, but what reads the quality (effects, post-processing
+  // profiles) sees the one asked for.
+  if (!window && options.quality) {
+    if (auto* screen = created->engine().GetService<engine::WindowService>()) screen->window().SetQualityLevel(*options.quality);
+  }
   if (!silent) {
     created->input().SetMobilePlatform(options.mobile || engine::SdlInputBackend::IsMobilePlatform());
     created->input().SetSystemLanguage(engine::SdlInputBackend::SystemLanguage());

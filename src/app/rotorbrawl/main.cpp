@@ -12,15 +12,22 @@
 #include "match_setup.h"
 #include "network_game.h"
 #include "platform/core/content/asset_library.h"
+#include "platform/core/preferences_service.h"
 #include "platform/core/scene_manager.h"
+#include "platform/log/log_text.h"
 #include "platform/random/random.h"
 
 namespace {
 
 constexpr int kExitUsage = 2;
+// Results or settings that could not be written.
+constexpr int kExitOutputFailed = 1;
+// The same status as a bad command line: the program was given something it cannot run.
+constexpr int kExitBadContent = 2;
 
 int Usage(const std::string& problem) {
-  std::cerr << "rotorbrawl: " << problem << "\nTry \"rotorbrawl --help\".\n";
+  // The problem quotes what was typed; a control character in it must not reach the terminal.
+  std::cerr << "rotorbrawl: " << engine::EscapeForLog(problem, 4096) << "\nTry \"rotorbrawl --help\".\n";
   return kExitUsage;
 }
 
@@ -60,10 +67,7 @@ int StartScene(engine::Engine& engine, const app::ProgramOptions& options, app::
   return app::RunWindowed(*window, options);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+int Run(const std::vector<std::string>& arguments) {
   const engine::Result<app::ProgramOptions> parsed = app::ParseCommandLine(arguments);
   if (!parsed) return Usage(parsed.error().message());
   const app::ProgramOptions& options = *parsed;
@@ -92,8 +96,27 @@ int main(int argc, char** argv) {
   }
   auto runtime = app::CreateRuntime(options, window ? &window->window() : nullptr);
   if (window) window->Attach(*runtime);
+  if (!runtime->contentErrors().empty()) {
+    std::cerr << "rotorbrawl: the game's content is broken; see the errors above\n";
+    return kExitBadContent;
+  }
   engine::Engine& engine = runtime->engine();
   if (options.listMaps) return ListMaps(engine);
-  if (options.networkRequested()) return app::RunNetworkGame(engine, options, window.get(), std::cout);
-  return options.matchRequested() ? StartMatch(engine, options, window.get()) : StartScene(engine, options, window.get());
+  const int status = options.networkRequested() ? app::RunNetworkGame(engine, options, window.get(), std::cout)
+                     : options.matchRequested()   ? StartMatch(engine, options, window.get())
+                                                  : StartScene(engine, options, window.get());
+  // The store would save on its own when it goes; saving here lets a failure change the status.
+  const bool saved = runtime->preferences().store().Flush().ok();
+  return status == 0 && !saved ? kExitOutputFailed : status;
 }
+
+// Results that never reached their file (a full disk) must not look like a run that worked.
+int WithOutputChecked(int status) {
+  if (std::cout.flush()) return status;
+  std::cerr << "rotorbrawl: cannot write to standard output\n";
+  return status == 0 ? kExitOutputFailed : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return WithOutputChecked(Run(std::vector<std::string>(argv + 1, argv + argc))); }

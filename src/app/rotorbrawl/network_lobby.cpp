@@ -3,18 +3,19 @@
 #include <charconv>
 
 #include "frontend/map_object.h"
-#include "platform/core/content/data_file.h"
 #include "frontend/saved_data.h"
 #include "match/enum_names.h"
 #include "match/game_engine.h"
 #include "net/brantel_network_manager.h"
 #include "net/network_text.h"
 #include "platform/core/content/asset_library.h"
+#include "platform/core/content/data_file.h"
 #include "platform/core/content/instantiate.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_service.h"
 #include "platform/input/key_code.h"
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_image.h"
 
@@ -96,7 +97,7 @@ bool NetworkLobby::OpenSession() {
     BrantelNetworkManager::ThisPlayer.drone = drone_;
     session.serverPlayers.front().drone = drone_;
     engine::Log::Info("Hosting a game on port " + std::to_string(BrantelNetworkManager::Port) + " on " + mapName_ +
-                      " as " + game::EscapeForLog(BrantelNetworkManager::ThisPlayer.ID) +
+                      " as " + engine::EscapeForLog(BrantelNetworkManager::ThisPlayer.ID) +
                       (options_.startWhen ? "; the match starts when " + std::to_string(*options_.startWhen) + " players are in"
                                           : "; press Enter to start the match"));
     if (address_) address_->text = "Port " + std::to_string(BrantelNetworkManager::Port);
@@ -110,7 +111,7 @@ bool NetworkLobby::OpenSession() {
     manager.Connect(address);
     manager.StartConnectionTimeout(kJoinTimeout);
   };
-  engine::Log::Info("Joining the game at " + game::EscapeForLog(address) + ":" + std::to_string(BrantelNetworkManager::Port));
+  engine::Log::Info("Joining the game at " + engine::EscapeForLog(address) + ":" + std::to_string(BrantelNetworkManager::Port));
   if (address_) address_->text = address + ":" + std::to_string(BrantelNetworkManager::Port);
   session.Init();
   return session.hostId != engine::net::kNoHost;

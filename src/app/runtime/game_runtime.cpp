@@ -1,6 +1,7 @@
 #include "app/runtime/game_runtime.h"
 
 #include "app/runtime/register_components.h"
+#include "frontend/data_files_check.h"
 #include "frontend/saved_data.h"
 #include "input/multi_input.h"
 #include "match/game_engine.h"
@@ -25,22 +26,18 @@
 namespace game {
 namespace {
 
-void LoadInputAxes(engine::Engine& engine, engine::InputService& input) {
+engine::Result<void> LoadInputAxes(engine::Engine& engine, engine::InputService& input) {
   auto axes = engine::LoadAxisDefinitions(engine.assets());
-  if (!axes) {
-    engine::Log::Error(axes.error().message());
-    return;
-  }
+  if (!axes) return axes.error();
   input.SetAxes(std::move(*axes));
+  return {};
 }
 
-void ApplyPhysicsSettings(engine::Engine& engine, engine::PhysicsWorld& world) {
+engine::Result<void> ApplyPhysicsSettings(engine::Engine& engine, engine::PhysicsWorld& world) {
   const auto settings = engine::LoadPhysicsSettings(engine.assets());
-  if (!settings) {
-    engine::Log::Error(settings.error().message());
-    return;
-  }
+  if (!settings) return settings.error();
   engine::ApplyPhysicsSettings(*settings, world);
+  return {};
 }
 
 }  // namespace
@@ -66,12 +63,12 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
   engine.AddService(engine::HttpService::Real());
   RegisterAllComponents(engine.components());
 
-  if (const engine::Result<void> index = engine.assets().LoadIndex(); !index) {
-    engine::Log::Error(index.error().message());
-    engine::Log::Error("The game's content is incomplete; see the messages above");
-  }
-  LoadInputAxes(engine, *input_);
-  ApplyPhysicsSettings(engine, physics);
+  // A broken file keeps its defaults so that tools and tests can go on; the game itself
+  // refuses to start with any of these (contentErrors).
+  ReportContent(engine.assets().LoadIndex());
+  ReportContent(LoadInputAxes(engine, *input_));
+  ReportContent(ApplyPhysicsSettings(engine, physics));
+  for (const engine::Error& problem : ProblemsOfDataFiles(engine.assets())) ReportContent(problem);
   SavedData::SetStore(&preferences_->store());
   MultiInput::SetDevices(input_);
   // The menus read "Pause" too (the options panel closes on it); with the bindings in place
@@ -81,6 +78,12 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
   engine::GameObject& network = engine.keptScene().CreateGameObject("NetworkManager");
   network.AddComponent<BrantelNetworkManager>();
   network.AddComponent<OnlineMatchmaking>();
+}
+
+void GameRuntime::ReportContent(const engine::Result<void>& loaded) {
+  if (loaded) return;
+  engine::Log::Error(loaded.error().message());
+  contentErrors_.push_back(loaded.error());
 }
 
 GameRuntime::~GameRuntime() {

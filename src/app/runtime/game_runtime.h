@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <optional>
 #include <memory>
+#include <vector>
 
 #include "platform/audio/audio_device.h"
+#include "platform/base/result.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_state.h"
 #include "platform/net/transport.h"
@@ -46,11 +48,17 @@ class GameRuntime {
   engine::Engine& engine() { return *engine_; }
   engine::InputService& input() { return *input_; }
   engine::PreferencesService& preferences() { return *preferences_; }
+  // What is wrong with the content folder's index and data files, each already logged; a
+  // program that plays must not start unless it is empty.
+  const std::vector<engine::Error>& contentErrors() const { return contentErrors_; }
 
  private:
+  void ReportContent(const engine::Result<void>& loaded);
+
   std::unique_ptr<engine::Engine> engine_;
   engine::InputService* input_ = nullptr;
   engine::PreferencesService* preferences_ = nullptr;
+  std::vector<engine::Error> contentErrors_;
 };
 
 }  // namespace game

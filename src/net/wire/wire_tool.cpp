@@ -8,6 +8,7 @@
 
 #include "net/wire/message_json.h"
 #include "net/wire/wire_format.h"
+#include "platform/log/log_text.h"
 
 namespace game {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 constexpr int kBadInput = 2;
 // No record's JSON comes near this; it only keeps a runaway pipe from filling memory.
 constexpr size_t kMaxJsonBytes = 1 << 20;
+constexpr size_t kMaxMessageBytes = 4096;
 
 constexpr std::string_view kUsage =
     "usage: rotorbrawl-wire encode < record.json > buffer.bin\n"
@@ -36,8 +38,9 @@ std::optional<std::string> ReadAtMost(std::istream& in, size_t limit) {
   return data;
 }
 
+// The message quotes the input, which may hold any bytes a peer sent.
 int Refuse(std::ostream& err, std::string_view message) {
-  err << "rotorbrawl-wire: " << message << '\n';
+  err << "rotorbrawl-wire: " << engine::EscapeForLog(message, kMaxMessageBytes) << '\n';
   return kBadInput;
 }
 
@@ -51,7 +54,7 @@ int EncodeCommand(std::istream& in, std::ostream& out, std::ostream& err) {
   const auto encoded = EncodeMessage(**record);
   if (!encoded) return Refuse(err, encoded.error().message());
   out.write(reinterpret_cast<const char*>(encoded->bytes.data()), static_cast<std::streamsize>(encoded->bytes.size()));
-  return out ? 0 : Refuse(err, "cannot write the buffer");
+  return out.flush() ? 0 : Refuse(err, "cannot write the buffer");
 }
 
 int DecodeCommand(std::istream& in, std::ostream& out, std::ostream& err) {
@@ -62,7 +65,7 @@ int DecodeCommand(std::istream& in, std::ostream& out, std::ostream& err) {
   const auto decoded = Decode(buffer);
   if (!decoded) return Refuse(err, "bad buffer: " + decoded.error().message());
   out << WriteMessageJsonLine(MessageToJson(**decoded)) << '\n';
-  return out ? 0 : Refuse(err, "cannot write the record");
+  return out.flush() ? 0 : Refuse(err, "cannot write the record");
 }
 
 }  // namespace
@@ -70,7 +73,7 @@ int DecodeCommand(std::istream& in, std::ostream& out, std::ostream& err) {
 int RunWireTool(std::span<const std::string_view> args, std::istream& in, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     out << kUsage;
-    return 0;
+    return out.flush() ? 0 : kBadInput;
   }
   if (args.size() == 1 && args[0] == "encode") return EncodeCommand(in, out, err);
   if (args.size() == 1 && args[0] == "decode") return DecodeCommand(in, out, err);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <string_view>
 #include <vector>
 
+#include "platform/storage/atomic_file.h"
 
 namespace engine {
 namespace {
@@ -47,9 +47,9 @@ Result<void> WriteWavFile(const AudioClip& clip, const std::string& path) {
     const auto value = static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
     PutU16(bytes, static_cast<std::uint16_t>(value));
   }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!file) return Error("Could not write sound file " + path);
+  if (const Result<void> written = WriteFileAtomically(path, std::string_view(bytes.data(), bytes.size())); !written) {
+    return Error("Could not write sound file " + path + ": " + written.error().message());
+  }
   return {};
 }
 

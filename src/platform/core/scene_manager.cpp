@@ -4,6 +4,7 @@
 #include "platform/core/content/instantiate.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 
 namespace engine {
 
@@ -13,7 +14,7 @@ SceneManager::~SceneManager() = default;
 
 const SceneListEntry* SceneManager::Find(std::string_view name) const {
   const SceneListEntry* entry = engine_.assets().FindScene(name);
-  if (!entry) Log::Error("Scene \"" + std::string(name) + "\" is not in the scene list");
+  if (!entry) Log::Error("Scene \"" + EscapeForLog(name) + "\" is not in the scene list");
   return entry;
 }
 
@@ -61,7 +62,7 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
 bool SceneManager::Compile(PendingLoad& load) {
   auto blueprint = engine_.assets().CompileScene(*load.entry);
   if (!blueprint) {
-    Log::Error("Cannot load scene \"" + load.entry->name + "\": " + blueprint.error().message());
+    Log::Error("Cannot load scene \"" + EscapeForLog(load.entry->name) + "\": " + blueprint.error().message());
     return false;
   }
   load.blueprint = std::move(*blueprint);

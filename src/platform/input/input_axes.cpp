@@ -4,6 +4,7 @@
 
 #include "platform/core/content/asset_library.h"
 #include "platform/core/content/data_file.h"
+#include "platform/log/log_text.h"
 
 namespace engine {
 namespace {
@@ -19,7 +20,7 @@ std::optional<GamepadAxis> ParseGamepadAxis(const std::string& name) {
 KeyCode ReadKey(const Json& value, const FieldContext& context) {
   if (!value.is_string()) context.Fail("expected a key name such as \"left\"");
   const auto target = ParseKeyName(value.get<std::string>());
-  if (!target || target->kind != KeyNameTarget::Kind::Key) context.Fail("unknown key \"" + value.get<std::string>() + "\"");
+  if (!target || target->kind != KeyNameTarget::Kind::Key) context.Fail("unknown key \"" + EscapeForLog(value.get<std::string>()) + "\"");
   return target->key;
 }
 
@@ -32,7 +33,7 @@ RecordFields<AxisDefinition>::FieldCompiler KeyField(KeyCode AxisDefinition::*me
 
 Apply<AxisDefinition> CompileGamepadAxis(const Json& value, const FieldContext& context) {
   const auto axis = value.is_string() ? ParseGamepadAxis(value.get<std::string>()) : std::nullopt;
-  if (!axis) context.Fail("unknown gamepad axis " + value.dump());
+  if (!axis) context.Fail("unknown gamepad axis " + EscapeForLog(value.dump()));
   return [axis](AxisDefinition& definition, InstanceContext&) { definition.gamepadAxis = axis; };
 }
 

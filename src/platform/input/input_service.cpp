@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 
 namespace engine {
 
@@ -88,7 +89,7 @@ bool InputService::Mouse(const InputState& state, int button) {
 bool InputService::KeyNameHeld(const InputState& state, std::string_view name) const {
   const auto target = ParseKeyName(name);
   if (!target) {
-    if (reportedNames_.insert(std::string(name)).second) Log::Warning("Unknown key name \"" + std::string(name) + "\"");
+    if (reportedNames_.insert(std::string(name)).second) Log::Warning("Unknown key name \"" + EscapeForLog(name) + "\"");
     return false;
   }
   switch (target->kind) {
@@ -156,7 +157,7 @@ float Furthest(const std::vector<Read>& values) {
 float InputService::GetAxis(std::string_view name) const {
   const auto found = axes_.find(std::string(name));
   if (found == axes_.end()) {
-    if (reportedNames_.insert(std::string(name)).second) Log::Warning("Unknown input axis \"" + std::string(name) + "\"");
+    if (reportedNames_.insert(std::string(name)).second) Log::Warning("Unknown input axis \"" + EscapeForLog(name) + "\"");
     return 0.0f;
   }
   std::vector<float> values;
@@ -167,7 +168,7 @@ float InputService::GetAxis(std::string_view name) const {
 float InputService::GetAxisRaw(std::string_view name) const {
   const auto found = axes_.find(std::string(name));
   if (found == axes_.end()) {
-    if (reportedNames_.insert(std::string(name)).second) Log::Warning("Unknown input axis \"" + std::string(name) + "\"");
+    if (reportedNames_.insert(std::string(name)).second) Log::Warning("Unknown input axis \"" + EscapeForLog(name) + "\"");
     return 0.0f;
   }
   std::vector<float> values;

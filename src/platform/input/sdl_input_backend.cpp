@@ -9,6 +9,7 @@
 #include "platform/input/input_service.h"
 #include "platform/input/sdl_input_mapping.h"
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 
 namespace engine {
 namespace {
@@ -88,7 +89,7 @@ void SdlInputBackend::OpenController(int deviceIndex) {
   const auto free = std::find_if(pads_.begin(), pads_.end(), [](const Pad& p) { return !p.controller; });
   const char* name = SDL_GameControllerNameForIndex(deviceIndex);
   if (free == pads_.end()) {
-    Log::Info(std::string("Gamepad \"") + (name ? name : "?") + "\" ignored: four pads are in use");
+    Log::Info("Gamepad \"" + EscapeForLog(name ? name : "?") + "\" ignored: four pads are in use");
     return;
   }
   SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);

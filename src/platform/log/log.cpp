@@ -1,7 +1,10 @@
 #include "platform/log/log.h"
 
 #include <cstdio>
+#include <limits>
 #include <utility>
+
+#include "platform/log/log_text.h"
 
 namespace engine {
 namespace {
@@ -29,6 +32,13 @@ const char* LogLevelName(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view message) {
+  // Outside text is escaped where it is quoted; a line that still carries a raw control
+  // character or broken UTF-8 is escaped whole, so nothing can split or recolour it.
+  std::string escaped;
+  if (NeedsEscapingForLog(message)) {
+    escaped = EscapeForLog(message, std::numeric_limits<std::size_t>::max());
+    message = escaped;
+  }
   LogState& state = State();
   if (state.sink) {
     state.sink(level, message);

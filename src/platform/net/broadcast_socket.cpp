@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 
 namespace engine::net {
 namespace {
@@ -63,7 +64,7 @@ int BroadcastSender::SendTo(std::span<const std::string> addresses, uint16_t por
     target.sin_family = AF_INET;
     target.sin_port = htons(port);
     if (inet_pton(AF_INET, address.c_str(), &target.sin_addr) != 1) {
-      Log::Warning("Broadcast skipped: \"" + address + "\" is not an IPv4 address");
+      Log::Warning("Broadcast skipped: \"" + EscapeForLog(address) + "\" is not an IPv4 address");
       continue;
     }
     if (sendto(socket_, payload.data(), payload.size(), 0, reinterpret_cast<const sockaddr*>(&target),

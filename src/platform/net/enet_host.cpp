@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 #include "platform/net/enet_compressor.h"
 
 namespace engine::net {
@@ -33,7 +34,7 @@ std::unique_ptr<EnetHost> EnetHost::Open(const HostTopology& topology, uint16_t 
   address.port = port;
   const std::string bind(bindAddress);
   if (!bind.empty() && enet_address_set_host_ip(&address, bind.c_str()) != 0) {
-    Log::Error("Network host not opened: " + bind + " is not an IPv4 address");
+    Log::Error("Network host not opened: " + EscapeForLog(bind) + " is not an IPv4 address");
     return nullptr;
   }
   const size_t peerCount = std::min<size_t>(static_cast<size_t>(std::max(topology.maxConnections, 0)) + kSparePeers,

@@ -2,6 +2,7 @@
 
 #include "platform/core/content/asset_library.h"
 #include "platform/core/content/data_file.h"
+#include "platform/log/log_text.h"
 #include "platform/physics/physics_world.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ constexpr const char* kFile = "physics.json";
 int ReadLayerName(const Json& value, const FieldContext& context) {
   if (!value.is_string()) context.Fail("expected a layer name");
   const int layer = context.assets ? LayerFromName(*context.assets, value.get<std::string>()) : -1;
-  if (layer < 0) context.Fail("unknown layer \"" + value.get<std::string>() + "\"");
+  if (layer < 0) context.Fail("unknown layer \"" + EscapeForLog(value.get<std::string>()) + "\"");
   return layer;
 }
 

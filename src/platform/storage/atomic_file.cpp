@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace engine {
@@ -18,7 +19,8 @@ Error Describe(std::string_view action, const std::filesystem::path& path, int e
 class StagedFile {
  public:
   explicit StagedFile(std::filesystem::path path) : path_(std::move(path)) {
-    descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Whatever was planted at the staging path (a link, a FIFO) is refused, not followed or waited on.
+    descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     openError_ = descriptor_ < 0 ? errno : 0;
   }
   StagedFile(const StagedFile&) = delete;
@@ -89,12 +91,24 @@ Result<void> WriteFileAtomically(const std::filesystem::path& target, std::strin
   return {};
 }
 
-Result<std::optional<std::string>> ReadWholeFile(const std::filesystem::path& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+Result<std::optional<std::string>> ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes) {
+  // Opening a FIFO without O_NONBLOCK waits for a writer that may never come.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (descriptor < 0) {
     // A path through a plain file holds nothing either, like a missing one.
     if (errno == ENOENT || errno == ENOTDIR) return std::optional<std::string>();
     return Describe("cannot open", path, errno);
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    const Error error = Describe("cannot examine", path, errno);
+    ::close(descriptor);
+    return error;
+  }
+  if (!S_ISREG(status.st_mode) || static_cast<std::uintmax_t>(status.st_size) > maxBytes) {
+    ::close(descriptor);
+    return Error("cannot read " + path.string() + ": " +
+                 (S_ISREG(status.st_mode) ? "larger than " + std::to_string(maxBytes) + " bytes" : "not a regular file"));
   }
   std::string contents;
   char buffer[8192];
@@ -108,6 +122,10 @@ Result<std::optional<std::string>> ReadWholeFile(const std::filesystem::path& pa
     }
     if (count == 0) break;
     contents.append(buffer, static_cast<std::size_t>(count));
+    if (contents.size() > maxBytes) {  // it grew while being read
+      ::close(descriptor);
+      return Error("cannot read " + path.string() + ": larger than " + std::to_string(maxBytes) + " bytes");
+    }
   }
   ::close(descriptor);
   return std::optional<std::string>(std::move(contents));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +20,10 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& target);
 // is untouched and no temporary file is left behind.
 Result<void> WriteFileAtomically(const std::filesystem::path& target, std::string_view contents);
 
-// A whole file's bytes; none when nothing is at the path. Any other failure to read is an error.
-Result<std::optional<std::string>> ReadWholeFile(const std::filesystem::path& path);
+// A whole file's bytes; none when nothing is at the path. Anything but a regular file (a FIFO,
+// a device, a directory) is an error without being read or waited on, and so is a file of
+// more than `maxBytes`, or any other failure to read.
+Result<std::optional<std::string>> ReadWholeFile(const std::filesystem::path& path,
+                                                 std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
 }  // namespace engine

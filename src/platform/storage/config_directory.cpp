@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 
 namespace engine {
 namespace {
@@ -35,7 +36,7 @@ std::filesystem::path ResolveConfigDirectory(const std::optional<std::filesystem
   if (auto xdg = NonEmpty(environment, "XDG_CONFIG_HOME")) {
     const std::filesystem::path base(*xdg);
     if (base.is_absolute()) return base / kApplicationFolder;
-    Log::Warning("XDG_CONFIG_HOME is not an absolute path (" + *xdg + "); ignoring it");
+    Log::Warning("XDG_CONFIG_HOME is not an absolute path (" + EscapeForLog(*xdg) + "); ignoring it");
   }
   if (auto home = NonEmpty(environment, "HOME")) return std::filesystem::path(*home) / ".config" / kApplicationFolder;
   Log::Warning("Neither XDG_CONFIG_HOME nor HOME is set; keeping settings in ./.rotorbrawl");

@@ -1,103 +1,38 @@
 #include "platform/storage/preference_store.h"
 
-#include <charconv>
 #include <cmath>
-#include <ctime>
-#include <limits>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/file_lock.h"
 #include "platform/storage/json.h"
 
 namespace engine {
 namespace {
 
-constexpr const char* kFloatTag = "float";
-constexpr const char* kIntTag = "int";
-constexpr const char* kStringTag = "string";
-
 std::chrono::steady_clock::time_point SteadyNow() { return std::chrono::steady_clock::now(); }
-
-// The double nearest to the float's shortest decimal form: the file shows 0.1, not
-// 0.10000000149011612, and reading it back still gives the same float.
-double FloatForFile(float value) {
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, value);
-  double result = value;
-  std::from_chars(text, written.ptr, result);
-  return result;
-}
-
-std::optional<float> DecodeFloat(const Json& value) {
-  if (!value.is_number()) return std::nullopt;
-  // Halfway between the largest float and the next power of two: anything from here on
-  // would round to infinity.
-  constexpr double kBeyondFloat = 0x1.ffffffp127;
-  const auto number = value.get<double>();
-  if (!std::isfinite(number) || std::fabs(number) >= kBeyondFloat) return std::nullopt;
-  return static_cast<float>(number);
-}
-
-std::optional<int> DecodeInt(const Json& value) {
-  if (value.is_number_unsigned()) {
-    const auto number = value.get<std::uint64_t>();
-    if (number > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
-    return static_cast<int>(number);
-  }
-  if (!value.is_number_integer()) return std::nullopt;
-  const auto number = value.get<std::int64_t>();
-  if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) return std::nullopt;
-  return static_cast<int>(number);
-}
-
-// An entry is an object with exactly one member naming its type: {"float": 0.5}.
-std::optional<PreferenceStore::Value> DecodeEntry(const Json& entry) {
-  using Value = PreferenceStore::Value;
-  if (!entry.is_object() || entry.size() != 1) return std::nullopt;
-  const auto member = entry.begin();
-  const std::string& tag = member.key();
-  const Json& value = member.value();
-  if (tag == kFloatTag) {
-    if (auto number = DecodeFloat(value)) return Value(*number);
-  } else if (tag == kIntTag) {
-    if (auto number = DecodeInt(value)) return Value(*number);
-  } else if (tag == kStringTag && value.is_string()) {
-    return Value(value.get<std::string>());
-  }
-  return std::nullopt;
-}
-
-std::string Timestamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm parts{};
-  localtime_r(&now, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-  return text;
-}
-
-std::filesystem::path UnusedAsidePath(const std::filesystem::path& file) {
-  const std::string base = file.string() + ".corrupt-" + Timestamp();
-  std::filesystem::path candidate = base;
-  std::error_code ignored;
-  for (int suffix = 1; std::filesystem::symlink_status(candidate, ignored).type() != std::filesystem::file_type::not_found;
-       ++suffix) {
-    candidate = base + "-" + std::to_string(suffix);
-  }
-  return candidate;
-}
 
 std::string JoinQuoted(const std::vector<std::string>& names) {
   std::string joined;
   for (const std::string& name : names) {
     if (!joined.empty()) joined += ", ";
-    joined += "\"" + name + "\"";
+    joined += "\"" + EscapeForLog(name) + "\"";
   }
   return joined;
 }
+
+// The lock lives beside the file it guards, where its staging files go too.
+std::filesystem::path LockPathFor(const std::filesystem::path& target) {
+  std::filesystem::path lock = target;
+  lock += PreferenceStore::kLockSuffix;
+  return lock;
+}
+
+std::string Shown(const std::filesystem::path& path) { return EscapeForLog(path.string()); }
 
 }  // namespace
 
@@ -108,6 +43,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path directory, Clock clock)
       file_(directory_ / kFileName),
       clock_(clock ? std::move(clock) : Clock(SteadyNow)) {
   Load();
+  RemoveStaleStagingFiles();
 }
 
 PreferenceStore::~PreferenceStore() { static_cast<void>(Flush()); }
@@ -135,7 +71,7 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
   if (!std::isfinite(value)) {
-    Log::Warning("Preference \"" + std::string(key) + "\" not saved: " + std::to_string(value) +
+    Log::Warning("Preference \"" + EscapeForLog(key) + "\" not saved: " + std::to_string(value) +
                  " is not a finite number");
     return;
   }
@@ -146,7 +82,7 @@ void PreferenceStore::SetInt(std::string_view key, int value) { Store(key, value
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
   if (!IsValidUtf8(value)) {
-    Log::Warning("Preference \"" + std::string(key) + "\" not saved: its text is not valid UTF-8");
+    Log::Warning("Preference \"" + EscapeForLog(key) + "\" not saved: its text is not valid UTF-8");
     return;
   }
   Store(key, std::string(value));
@@ -158,7 +94,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
   const auto found = values_.find(key);
   if (found == values_.end()) return;
   values_.erase(found);
-  dirty_ = !file_.empty();
+  if (!file_.empty()) changes_.insert_or_assign(std::string(key), std::nullopt);
 }
 
 void PreferenceStore::Store(std::string_view key, Value value) {
@@ -167,24 +103,20 @@ void PreferenceStore::Store(std::string_view key, Value value) {
     return;
   }
   const auto found = values_.find(key);
-  if (found != values_.end()) {
-    if (found->second == value) return;
-    found->second = std::move(value);
-  } else {
-    values_.emplace(std::string(key), std::move(value));
-  }
-  dirty_ = !file_.empty();
+  if (found != values_.end() && found->second == value) return;
+  if (!file_.empty()) changes_.insert_or_assign(std::string(key), value);
+  values_.insert_or_assign(std::string(key), std::move(value));
 }
 
 void PreferenceStore::Tick() {
-  if (!dirty_ || writesBlocked_) return;
+  if (!dirty() || writesBlocked_) return;
   const auto now = clock_();
   if (lastAttempt_ && now - *lastAttempt_ < kWriteInterval) return;
   static_cast<void>(Write());
 }
 
 Result<void> PreferenceStore::Flush() {
-  if (!dirty_) return {};
+  if (!dirty()) return {};
   if (writesBlocked_) return Error("settings are not saved this session: " + file_.string() + " could not be moved aside");
   return Write();
 }
@@ -193,83 +125,107 @@ Result<void> PreferenceStore::Write() {
   lastAttempt_ = clock_();
   std::error_code directoryError;
   std::filesystem::create_directories(directory_, directoryError);
-  const Result<void> written =
-      directoryError ? Error("cannot create directory " + directory_.string() + ": " + directoryError.message())
-                     : WriteFileAtomically(file_, Encode());
+  Result<void> written;
+  if (directoryError) {
+    written = Error("cannot create directory " + directory_.string() + ": " + directoryError.message());
+  } else if (const Result<std::filesystem::path> target = preference_file::FollowLinks(file_); !target) {
+    written = target.error();
+  } else if (Result<FileLock> lock = FileLock::Acquire(LockPathFor(*target), kLockPatience); !lock) {
+    written = lock.error();
+  } else {
+    written = WriteLocked(*target);
+  }
   if (!written) {
     const std::string& error = written.error().message();
     if (error != lastWriteError_) {
-      Log::Error("Cannot save preferences to " + file_.string() + " (" + error +
+      Log::Error("Cannot save preferences to " + Shown(file_) + " (" + EscapeForLog(error) +
                  "); keeping them in memory and trying again");
       lastWriteError_ = error;
     }
-    return written.error();
+    return written;
   }
-  if (!lastWriteError_.empty()) Log::Info("Preferences saved to " + file_.string() + " again");
+  if (!lastWriteError_.empty()) Log::Info("Preferences saved to " + Shown(file_) + " again");
   lastWriteError_.clear();
-  dirty_ = false;
   return {};
 }
 
-std::string PreferenceStore::Encode() const {
-  Json document = Json::object();
-  for (const auto& [key, value] : values_) {
-    if (const float* number = std::get_if<float>(&value)) {
-      document[key] = {{kFloatTag, FloatForFile(*number)}};
-    } else if (const int* whole = std::get_if<int>(&value)) {
-      document[key] = {{kIntTag, *whole}};
+// Holding the lock: no other copy changes the file between this read and the rename.
+Result<void> PreferenceStore::WriteLocked(const std::filesystem::path& target) {
+  preference_file::Contents onDisk = preference_file::Read(target);
+  if (!onDisk.problem.empty() || !onDisk.rejected.empty()) {
+    if (Result<void> kept = MoveAside(target, onDisk); !kept) return kept;
+  }
+  preference_file::Values merged = Merged(std::move(onDisk.values));
+  if (Result<void> written = WriteFileAtomically(target, preference_file::Encode(merged)); !written) return written;
+  // From here on this store also reads what other copies saved.
+  values_ = std::move(merged);
+  changes_.clear();
+  return {};
+}
+
+preference_file::Values PreferenceStore::Merged(preference_file::Values onDisk) const {
+  for (const auto& [key, change] : changes_) {
+    if (change) {
+      onDisk.insert_or_assign(key, *change);
     } else {
-      document[key] = {{kStringTag, std::get<std::string>(value)}};
+      onDisk.erase(key);
     }
   }
-  return WriteJsonIndented(document) + "\n";
+  return onDisk;
+}
+
+// A file that cannot be used at all is moved out of the way whole; one with some unusable
+// entries is copied, since the file about to replace it leaves those entries out.
+Result<void> PreferenceStore::MoveAside(const std::filesystem::path& target, const preference_file::Contents& onDisk) {
+  const std::filesystem::path aside = preference_file::UnusedAsidePath(target);
+  if (!onDisk.problem.empty()) {
+    std::error_code error;
+    std::filesystem::rename(target, aside, error);
+    if (error) {
+      writesBlocked_ = true;
+      Log::Error("Preferences file " + Shown(target) + " " + EscapeForLog(onDisk.problem) +
+                 " and cannot be moved aside (" + error.message() + "); settings will not be saved this session");
+      return Error("settings are not saved this session: " + target.string() + " could not be moved aside");
+    }
+    Log::Warning("Preferences file " + Shown(target) + " " + EscapeForLog(onDisk.problem) + "; moved it to " +
+                 Shown(aside) + " and saved the settings afresh");
+    return {};
+  }
+  if (Result<void> copied = WriteFileAtomically(aside, onDisk.bytes); !copied) {
+    return Error("cannot keep a copy of the entries that are not saved again: " + copied.error().message());
+  }
+  Log::Warning("Preferences file " + Shown(target) + " has entries that are not a float, int or string value: " +
+               JoinQuoted(onDisk.rejected) + "; kept the file as " + Shown(aside) + " and saved the rest without them");
+  return {};
 }
 
 void PreferenceStore::Load() {
-  const Result<std::optional<std::string>> read = ReadWholeFile(file_);
-  if (!read) {
-    SetAside("cannot be read (" + read.error().message() + ")", false);
-    return;
-  }
-  if (!read->has_value()) return;
-  const Result<Json> document = ParseJson(**read);
-  if (!document) {
-    SetAside("is not valid JSON (" + document.error().message() + ")", false);
-    return;
-  }
-  if (!document->is_object()) {
-    SetAside("does not hold a JSON object", false);
-    return;
-  }
-  std::vector<std::string> rejected;
-  for (const auto& [key, entry] : document->items()) {
-    if (auto value = DecodeEntry(entry)) {
-      values_.emplace(key, std::move(*value));
-    } else {
-      rejected.push_back(key);
-    }
-  }
-  if (!rejected.empty()) {
-    SetAside("has entries that are not a float, int or string value: " + JoinQuoted(rejected), true);
-    // Rewrite the file without the rejected entries; the original stays in the aside copy.
-    dirty_ = !writesBlocked_;
+  preference_file::Contents onDisk = preference_file::Read(file_);
+  values_ = std::move(onDisk.values);
+  if (!onDisk.problem.empty()) {
+    Log::Warning("Preferences file " + Shown(file_) + " " + EscapeForLog(onDisk.problem) +
+                 "; using default settings (the file is moved aside when a setting is saved)");
+  } else if (!onDisk.rejected.empty()) {
+    Log::Warning("Preferences file " + Shown(file_) + " has entries that are not a float, int or string value: " +
+                 JoinQuoted(onDisk.rejected) + "; the other settings are kept and the rest use their defaults");
   }
 }
 
-void PreferenceStore::SetAside(std::string_view problem, bool keptSomeValues) {
-  const std::filesystem::path aside = UnusedAsidePath(file_);
-  std::error_code error;
-  std::filesystem::rename(file_, aside, error);
-  const std::string fallback = keptSomeValues ? "the other settings are kept and the rest use their defaults"
-                                              : "using default settings";
-  if (error) {
-    writesBlocked_ = true;
-    Log::Error("Preferences file " + file_.string() + " " + std::string(problem) + " and cannot be moved aside (" +
-               error.message() + "); " + fallback + ", and settings will not be saved this session");
-    return;
+void PreferenceStore::RemoveStaleStagingFiles() {
+  const Result<std::filesystem::path> target = preference_file::FollowLinks(file_);
+  if (!target || preference_file::StagingFiles(*target).empty()) return;
+  // A copy that is saving right now holds the lock; its staging file is not left over.
+  const Result<FileLock> lock = FileLock::Acquire(LockPathFor(*target), std::chrono::milliseconds(0));
+  if (!lock) return;
+  int removed = 0;
+  for (const std::filesystem::path& staging : preference_file::StagingFiles(*target)) {
+    std::error_code ignored;
+    if (std::filesystem::remove(staging, ignored)) ++removed;
   }
-  Log::Warning("Preferences file " + file_.string() + " " + std::string(problem) + "; moved it to " +
-               aside.string() + ", " + fallback);
+  if (removed > 0) {
+    Log::Info("Removed " + std::to_string(removed) + " unfinished copies of " + Shown(*target) +
+              " left by a copy of the game that stopped while saving");
+  }
 }
 
 }  // namespace engine

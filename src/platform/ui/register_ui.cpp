@@ -89,7 +89,7 @@ void RegisterGraphics(ComponentRegistry& registry) {
   registry.Register<Text>("Text", [](RecordFields<Text>& f) {
     AddGraphicFields(f);
     f.Add("text", &Text::text)
-        .Add("fontSize", &Text::fontSize)
+        .Add("fontSize", &Text::fontSize, Range<float>{1.0f, 1000.0f})
         .Add("alignment", &Text::alignment)
         .Add("bold", &Text::bold)
         .Add("horizontalOverflow", &Text::horizontalOverflow)
@@ -133,7 +133,7 @@ void UiComponentFields::RegisterControls(ComponentRegistry& registry) {
         .Add("selectedColor", &ColorBlock::selectedColor)
         .Add("disabledColor", &ColorBlock::disabledColor)
         .Add("colorMultiplier", &ColorBlock::colorMultiplier)
-        .Add("fadeDuration", &ColorBlock::fadeDuration);
+        .Add("fadeDuration", &ColorBlock::fadeDuration, kDurationRange);
   });
   registry.Register<Selectable>("Selectable", [](RecordFields<Selectable>& f) { AddSelectableFields(f); });
   AddSelectMethod<Selectable>(registry, "Selectable");
@@ -150,7 +150,7 @@ void UiComponentFields::RegisterControls(ComponentRegistry& registry) {
     f.Add("captureKeys", &CaptureButton::captureKeys)
         .Add("capturePadButtons", &CaptureButton::capturePadButtons)
         .Add("escapeIsKey", &CaptureButton::escapeIsKey)
-        .Add("timeout", &CaptureButton::timeout)
+        .Add("timeout", &CaptureButton::timeout, kDurationRange)
         .Add("onCaptureStarted", &CaptureButton::onCaptureStarted)
         .Add("onKeyCaptured", &CaptureButton::onKeyCaptured)
         .Add("onPadButtonCaptured", &CaptureButton::onPadButtonCaptured)
@@ -194,8 +194,8 @@ void UiComponentFields::RegisterControls(ComponentRegistry& registry) {
         .Add("onValueChanged", &Dropdown::onValueChanged)
         .Add("captionText", &Dropdown::captionText)
         .Add("itemHeight", &Dropdown::itemHeight)
-        .Add("maxVisibleItems", &Dropdown::maxVisibleItems)
-        .Add("itemFontSize", &Dropdown::itemFontSize)
+        .Add("maxVisibleItems", &Dropdown::maxVisibleItems, Range<int>{1, 100})
+        .Add("itemFontSize", &Dropdown::itemFontSize, Range<float>{0.0f, 1000.0f})
         .Add("listColor", &Dropdown::listColor)
         .Add("highlightColor", &Dropdown::highlightColor)
         .Add("itemTextColor", &Dropdown::itemTextColor);
@@ -206,12 +206,12 @@ void UiComponentFields::RegisterControls(ComponentRegistry& registry) {
   registry.Register<InputField>("InputField", [](RecordFields<InputField>& f) {
     AddSelectableFields(f);
     f.Add("text", &InputField::text_)
-        .Add("characterLimit", &InputField::characterLimit)
+        .Add("characterLimit", &InputField::characterLimit, Range<int>{0, 10000})
         .Add("onValueChanged", &InputField::onValueChanged)
         .Add("onEndEdit", &InputField::onEndEdit)
         .Add("textComponent", &InputField::textComponent)
         .Add("placeholder", &InputField::placeholder)
-        .Add("caretBlinkRate", &InputField::caretBlinkRate);
+        .Add("caretBlinkRate", &InputField::caretBlinkRate, Range<float>{0.0f, 100.0f});
   });
   AddSelectMethod<InputField>(registry, "InputField");
   registry.RegisterMethod<InputField, const std::string&>("InputField", "SetText", &InputField::SetText);
@@ -230,8 +230,8 @@ void RegisterInputAndScreens(ComponentRegistry& registry) {
         .Add("gamepads", &EventSystem::gamepads)
         .Add("pointerInput", &EventSystem::pointerInput)
         .Add("hoverSelects", &EventSystem::hoverSelects)
-        .Add("repeatDelay", &EventSystem::repeatDelay)
-        .Add("repeatInterval", &EventSystem::repeatInterval)
+        .Add("repeatDelay", &EventSystem::repeatDelay, kDurationRange)
+        .Add("repeatInterval", &EventSystem::repeatInterval, kDurationRange)
         .Add("moveThreshold", &EventSystem::moveThreshold)
         .Add("onMoved", &EventSystem::onMoved)
         .Add("onSubmitted", &EventSystem::onSubmitted);
@@ -240,7 +240,7 @@ void RegisterInputAndScreens(ComponentRegistry& registry) {
     f.Add("name", &AnimatorState::name)
         .Add("show", &AnimatorState::show)
         .Add("hide", &AnimatorState::hide)
-        .Add("duration", &AnimatorState::duration)
+        .Add("duration", &AnimatorState::duration, kDurationRange)
         .Add("fade", &AnimatorState::fade)
         .Add("slide", &AnimatorState::slide)
         .Add("onEnter", &AnimatorState::onEnter);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/content/asset_library.h"
+#include "platform/log/log_text.h"
 
 namespace engine {
 namespace {
@@ -88,7 +89,7 @@ SpriteShape ReadShape(const Json& shape, const FieldContext& context) {
   if (!shape.is_object()) context.Fail("expected a shape object");
   for (const auto& [key, value] : shape.items()) {
     if (std::find(std::begin(kShapeKeys), std::end(kShapeKeys), key) == std::end(kShapeKeys)) {
-      context.Fail("unknown key \"" + key + "\"");
+      context.Fail("unknown key \"" + EscapeForLog(key) + "\"");
     }
   }
   SpriteShape out;
@@ -132,7 +133,7 @@ SpriteDescription ParseSpriteDescription(const Json& document, const std::string
   context.file = file;
   if (!document.is_object()) context.Fail("expected a JSON object");
   for (const auto& [key, value] : document.items()) {
-    if (key != "size" && key != "pixelsPerUnit" && key != "shapes") context.Fail("unknown key \"" + key + "\"");
+    if (key != "size" && key != "pixelsPerUnit" && key != "shapes") context.Fail("unknown key \"" + EscapeForLog(key) + "\"");
   }
   SpriteDescription sprite;
   if (!document.contains("size")) context.Fail("expected \"size\": [width, height]");

@@ -233,7 +233,7 @@ TEST_F(PreferenceStoreTest, WritingLeavesOnlyTheFinishedFile) {
     store->SetInt("a", i);
     ASSERT_TRUE(store->Flush());
   }
-  EXPECT_EQ(FileNames(dir_.path()), std::set<std::string>{"preferences.json"});
+  EXPECT_EQ(FileNames(dir_.path()), (std::set<std::string>{"preferences.json", "preferences.json.lock"}));
 }
 
 TEST_F(PreferenceStoreTest, AFailedWriteKeepsTheOldFileAndRetriesLater) {
@@ -254,7 +254,7 @@ TEST_F(PreferenceStoreTest, AFailedWriteKeepsTheOldFileAndRetriesLater) {
   EXPECT_TRUE(store->dirty());
   EXPECT_EQ(log_.Count(LogLevel::Error, {"Cannot save preferences", File().string()}), 1)
       << "a lasting failure is reported once, not every frame";
-  EXPECT_EQ(FileNames(dir_.path()), (std::set<std::string>{"preferences.json", staging.filename()}));
+  EXPECT_EQ(FileNames(dir_.path()), (std::set<std::string>{"preferences.json", "preferences.json.lock", staging.filename()}));
 
   std::filesystem::remove(staging);
   store->Tick();  // too soon after the last attempt
@@ -284,7 +284,7 @@ TEST_F(PreferenceStoreTest, ADiskFillingUpMidWriteLeavesTheOldFileWhole) {
   };
   EXPECT_EXIT(writeIntoAFullDisk(), testing::ExitedWithCode(0), "Cannot save preferences.*File too large");
   EXPECT_EQ(ReadFile(File()), before);
-  EXPECT_EQ(FileNames(dir_.path()), std::set<std::string>{"preferences.json"});
+  EXPECT_EQ(FileNames(dir_.path()), (std::set<std::string>{"preferences.json", "preferences.json.lock"}));
 }
 
 TEST_F(PreferenceStoreTest, AReadOnlyDirectoryKeepsValuesInMemory) {
@@ -321,21 +321,24 @@ struct CorruptCase {
 
 class CorruptPreferencesTest : public PreferenceStoreTest, public testing::WithParamInterface<CorruptCase> {};
 
-TEST_P(CorruptPreferencesTest, IsMovedAsideLoggedAndDefaultsUsed) {
+TEST_P(CorruptPreferencesTest, IsLoggedLeftAsItIsAndMovedAsideWhenASettingIsSaved) {
   const std::string original = GetParam().contents;
   WriteFile(File(), original);
   {
     const auto store = Open();
     EXPECT_EQ(store->GetFloat("MusicVolume", -16.0f), -16.0f);
     EXPECT_FALSE(store->HasKey("MusicVolume"));
-    EXPECT_EQ(log_.Count(LogLevel::Warning, {"Preferences file", File().string(), "moved it to"}), 1);
+    EXPECT_EQ(log_.Count(LogLevel::Warning, {"Preferences file", File().string()}), 1);
+    EXPECT_EQ(ReadFile(File()), original) << "reading changes nothing";
+    EXPECT_TRUE(AsideCopies(dir_.path()).empty());
     store->SetString("PlayerName", "Ann");
   }
+  EXPECT_EQ(log_.Count(LogLevel::Warning, {"Preferences file", File().string(), "preferences.json.corrupt-"}), 1);
   const std::vector<std::filesystem::path> copies = AsideCopies(dir_.path());
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(ReadFile(copies.front()), original);
   EXPECT_EQ(Open()->GetString("PlayerName"), "Ann");
-  EXPECT_EQ(log_.Count(LogLevel::Warning, {}), 1) << "the rewritten file reads cleanly";
+  EXPECT_EQ(log_.Count(LogLevel::Warning, {}), 2) << "the rewritten file reads cleanly";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -363,18 +366,22 @@ TEST_F(PreferenceStoreTest, GoodEntriesBesideABadOneAreKept) {
     EXPECT_FALSE(store->HasKey("MasterVolume"));
     EXPECT_EQ(log_.Count(LogLevel::Warning, {File().string(), "\"MasterVolume\""}), 1);
   }
+  EXPECT_EQ(ReadFile(File()), original) << "a store that changed nothing writes nothing";
+  EXPECT_TRUE(AsideCopies(dir_.path()).empty());
+  Open()->SetFloat("MusicVolume", -3.0f);
   ASSERT_EQ(AsideCopies(dir_.path()).size(), 1u);
   EXPECT_EQ(ReadFile(AsideCopies(dir_.path()).front()), original);
   const Result<Json> rewritten = ParseJson(ReadFile(File()));
   ASSERT_TRUE(rewritten.ok());
-  EXPECT_EQ(*rewritten, Json::parse(R"({"PlayerName": {"string": "Ann"}, "UseAccelerometer": {"int": 1}})"));
+  EXPECT_EQ(*rewritten, Json::parse(R"({"PlayerName": {"string": "Ann"}, "UseAccelerometer": {"int": 1},
+                                       "MusicVolume": {"float": -3.0}})"));
 }
 
 TEST_F(PreferenceStoreTest, AnUnreadableFileIsMovedAsideToo) {
   std::filesystem::create_directory(File());
   WriteFile(File() / "inside", "kept");
   const auto store = Open();
-  EXPECT_EQ(log_.Count(LogLevel::Warning, {File().string(), "cannot be read"}), 1);
+  EXPECT_EQ(log_.Count(LogLevel::Warning, {File().string(), "cannot be read", "not a regular file"}), 1);
   store->SetInt("a", 1);
   ASSERT_TRUE(store->Flush());
   ASSERT_EQ(AsideCopies(dir_.path()).size(), 1u);
@@ -384,12 +391,14 @@ TEST_F(PreferenceStoreTest, AnUnreadableFileIsMovedAsideToo) {
 TEST_F(PreferenceStoreTest, ACorruptFileThatCannotBeMovedAsideIsNeverOverwritten) {
   if (::geteuid() == 0) GTEST_SKIP() << "root renames inside read-only directories";
   WriteFile(File(), "not json");
+  WriteFile(dir_ / "preferences.json.lock", "");  // an earlier run made it
   std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   {
     const auto store = Open();
+    store->SetInt("a", 1);
+    EXPECT_FALSE(store->Flush());
     EXPECT_EQ(log_.Count(LogLevel::Error, {File().string(), "cannot be moved aside", "not be saved"}), 1);
     std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
-    store->SetInt("a", 1);
     EXPECT_FALSE(store->Flush());
   }
   EXPECT_EQ(ReadFile(File()), "not json");
@@ -398,7 +407,7 @@ TEST_F(PreferenceStoreTest, ACorruptFileThatCannotBeMovedAsideIsNeverOverwritten
 TEST_F(PreferenceStoreTest, RepeatedCorruptionNeverOverwritesAnEarlierCopy) {
   for (const char* contents : {"first {", "second {", "third {"}) {
     WriteFile(File(), contents);
-    Open();
+    Open()->SetString("round", contents);
   }
   std::set<std::string> kept;
   for (const auto& copy : AsideCopies(dir_.path())) kept.insert(ReadFile(copy));

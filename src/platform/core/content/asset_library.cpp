@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 #include "platform/storage/json.h"
 
 namespace engine {
@@ -39,7 +40,7 @@ bool AssetLibrary::IsSafeRelativePath(std::string_view path) {
 
 Result<std::string> AssetLibrary::ReadText(const std::filesystem::path& relative) const {
   if (!IsSafeRelativePath(relative.generic_string())) {
-    return Error("refusing the path \"" + relative.generic_string() + "\"");
+    return Error("refusing the path \"" + EscapeForLog(relative.generic_string()) + "\"");
   }
   std::ifstream in(root_ / relative, std::ios::binary);
   if (!in) return Error("cannot read " + (root_ / relative).string()).Within(relative.generic_string());
@@ -52,7 +53,7 @@ Result<Json> AssetLibrary::ReadJson(const std::filesystem::path& relative) const
   Result<std::string> text = ReadText(relative);
   if (!text) return text.error();
   Result<Json> document = ParseJson(*text);
-  if (!document) return Error("not valid JSON (" + document.error().message() + ")").Within(relative.generic_string());
+  if (!document) return Error("not valid JSON (" + EscapeForLog(document.error().message()) + ")").Within(relative.generic_string());
   return document;
 }
 
@@ -95,7 +96,7 @@ Result<void> AssetLibrary::LoadSceneList() {
       return Error("scenes/scenes.json: every scene needs a \"name\" and a \"file\"");
     }
     const std::string file = entry["file"].get<std::string>();
-    if (!IsSafeRelativePath(file)) return Error("scenes/scenes.json: refusing the file name \"" + file + "\"");
+    if (!IsSafeRelativePath(file)) return Error("scenes/scenes.json: refusing the file name \"" + EscapeForLog(file) + "\"");
     list.push_back({entry["name"].get<std::string>(), file});
   }
   sceneList_ = std::move(list);
@@ -123,8 +124,8 @@ int AssetLibrary::BuildIndexOf(std::string_view name) const {
 
 Result<std::shared_ptr<const Blueprint>> AssetLibrary::LoadTemplate(const std::string& name) {
   if (const auto cached = templates_.find(name); cached != templates_.end()) return cached->second;
-  if (!IsSafeRelativePath(name)) return Error("refusing the template name \"" + name + "\"");
-  if (compiling_.count(name)) return Error("template \"" + name + "\" contains itself");
+  if (!IsSafeRelativePath(name)) return Error("refusing the template name \"" + EscapeForLog(name) + "\"");
+  if (compiling_.count(name)) return Error("template \"" + EscapeForLog(name) + "\" contains itself");
   const std::string file = "templates/" + name + ".json";
   const Result<Json> document = ReadJson(file);
   if (!document) return document.error();

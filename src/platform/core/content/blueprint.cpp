@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/content/asset_library.h"
+#include "platform/log/log_text.h"
 
 namespace engine {
 namespace {
@@ -29,7 +30,7 @@ class BlueprintCompiler {
     FieldContext top = BaseContext();
     if (!document.is_object()) top.Fail("expected a JSON object");
     for (const auto& [key, value] : document.items()) {
-      if (key != "objects") top.Fail("unknown top-level key \"" + key + "\"");
+      if (key != "objects") top.Fail("unknown top-level key \"" + EscapeForLog(key) + "\"");
     }
     const auto objects = document.find("objects");
     if (objects == document.end() || !objects->is_array()) top.Fail("expected \"objects\": a list of objects");
@@ -66,7 +67,7 @@ class BlueprintCompiler {
     FieldContext context = ObjectContext(path);
     if (!object.is_object()) context.Fail("expected an object entry");
     for (const auto& [key, value] : object.items()) {
-      if (!IsOneOf(key, kNodeKeys)) context.Fail("unknown key \"" + key + "\"");
+      if (!IsOneOf(key, kNodeKeys)) context.Fail("unknown key \"" + EscapeForLog(key) + "\"");
     }
     BlueprintNode node;
     node.parent = parent;
@@ -101,7 +102,7 @@ class BlueprintCompiler {
     const FieldContext context = ObjectContext(path);
     for (const auto& [key, value] : object.items()) {
       if (key != "id" && key != "template" && key != "inner") {
-        context.Nested(key).Fail("the template \"" + object["template"].get<std::string>() +
+        context.Nested(key).Fail("the template \"" + EscapeForLog(object["template"].get<std::string>()) +
                                  "\" has several roots: set values on its objects through \"inner\"");
       }
     }
@@ -122,7 +123,7 @@ class BlueprintCompiler {
   }
 
   void FailIfTaken(const std::string& id, const FieldContext& context) const {
-    if (references_.count(id) || prefixIds_.count(id)) context.Nested("id").Fail("the id \"" + id + "\" is used twice");
+    if (references_.count(id) || prefixIds_.count(id)) context.Nested("id").Fail("the id \"" + EscapeForLog(id) + "\" is used twice");
   }
 
   // "inner" maps ids inside the instance to the values this entry sets on those objects.
@@ -134,13 +135,13 @@ class BlueprintCompiler {
     if (!inner->is_object()) field.Fail("expected an object of inner ids and their values");
     for (const auto& [innerId, values] : inner->items()) {
       if (!node.instanceOf->ids().count(innerId)) {
-        field.Fail("the template \"" + object["template"].get<std::string>() + "\" has no object with the id \"" +
+        field.Fail("the template \"" + EscapeForLog(object["template"].get<std::string>()) + "\" has no object with the id \"" +
                    innerId + "\"");
       }
       const FieldContext innerContext = ObjectContext(context.object + "/" + innerId);
       if (!values.is_object()) innerContext.Fail("expected an object entry");
       for (const auto& [key, value] : values.items()) {
-        if (!IsOneOf(key, kValueKeys)) innerContext.Fail("unknown key \"" + key + "\"");
+        if (!IsOneOf(key, kValueKeys)) innerContext.Fail("unknown key \"" + EscapeForLog(key) + "\"");
       }
       ComponentTypesIn(values, innerContext);
     }
@@ -196,7 +197,7 @@ class BlueprintCompiler {
     const auto type = entry.find("type");
     if (type == entry.end() || !type->is_string()) context.Nested("components").Fail("a component needs a \"type\"");
     const ComponentType* found = registry_.Find(type->get<std::string>());
-    if (!found) context.Nested("components").Fail("unknown component type \"" + type->get<std::string>() + "\"");
+    if (!found) context.Nested("components").Fail("unknown component type \"" + EscapeForLog(type->get<std::string>()) + "\"");
     return *found;
   }
 
@@ -242,13 +243,13 @@ class BlueprintCompiler {
   int CompileLayer(const Json& value, const FieldContext& context) const {
     const FieldContext layerContext = context.Nested("layer");
     if (value.is_number_integer()) {
-      const int layer = value.get<int>();
+      const auto layer = value.get<int64_t>();
       if (layer < 0 || layer > 31) layerContext.Fail("a layer is a number from 0 to 31");
-      return layer;
+      return static_cast<int>(layer);
     }
     if (!value.is_string()) layerContext.Fail("expected a layer name or number");
     const int layer = LayerFromName(assets_, value.get<std::string>());
-    if (layer < 0) layerContext.Fail("unknown layer \"" + value.get<std::string>() + "\"");
+    if (layer < 0) layerContext.Fail("unknown layer \"" + EscapeForLog(value.get<std::string>()) + "\"");
     return layer;
   }
 

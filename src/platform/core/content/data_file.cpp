@@ -2,6 +2,7 @@
 
 #include "platform/core/content/asset_library.h"
 #include "platform/log/log.h"
+#include "platform/log/log_text.h"
 
 namespace engine {
 
@@ -24,7 +25,7 @@ namespace data_file_detail {
 void CheckListDocument(const Json& document, const FieldContext& context, const std::string& listKey) {
   if (!document.is_object()) context.Fail("expected a JSON object");
   for (const auto& [key, value] : document.items()) {
-    if (key != listKey) context.Fail("unknown top-level key \"" + key + "\"");
+    if (key != listKey) context.Fail("unknown top-level key \"" + EscapeForLog(key) + "\"");
   }
   const auto list = document.find(listKey);
   if (list == document.end() || !list->is_array()) context.Fail("expected \"" + listKey + "\": a list of entries");

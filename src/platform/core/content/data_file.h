@@ -111,6 +111,13 @@ Result<EntryList<T>> ReadListFile(AssetLibrary& assets, const std::string& file,
 
 void LogErrors(const std::vector<Error>& errors);
 
+// Why the file, or each entry of it that was left out, was refused; empty for a sound file.
+template <class T>
+std::vector<Error> ProblemsOf(const Result<EntryList<T>>& list) {
+  if (!list) return {list.error()};
+  return list->refused;
+}
+
 // For callers that go on with what there is: logs why the file or some of its entries were
 // refused, and gives the good entries.
 template <class T>

@@ -1,5 +1,9 @@
 #include "platform/core/content/event_codec.h"
 
+#include <cstdint>
+
+#include "platform/log/log_text.h"
+
 namespace engine {
 namespace {
 
@@ -20,11 +24,12 @@ EventArgument ReadArgument(const Json& value, const EventArgument& kind, const F
       if (value.is_boolean()) return value.get<bool>();
       break;
     case 2:
-      if (value.is_number_integer()) return value.get<int>();
-      break;
+      if (!value.is_number_integer()) break;
+      CheckRange(value, where, INT32_MIN, INT32_MAX);
+      return value.get<int>();
     case 3:
-      if (value.is_number()) return value.get<float>();
-      break;
+      if (!value.is_number()) break;
+      return ReadFloat(value, where);
     case 4:
       if (value.is_string()) return value.get<std::string>();
       break;
@@ -39,7 +44,7 @@ EventArgument ReadArgument(const Json& value, const EventArgument& kind, const F
 CompiledListener CompileListener(const Json& entry, const FieldContext& context, const EventArgument& eventArgument) {
   if (!entry.is_object()) context.Fail("expected {\"target\": id, \"call\": \"Type.Method\"}");
   for (const auto& [key, value] : entry.items()) {
-    if (key != "target" && key != "call" && key != "argument") context.Fail("unknown key \"" + key + "\"");
+    if (key != "target" && key != "call" && key != "argument") context.Fail("unknown key \"" + EscapeForLog(key) + "\"");
   }
   const auto target = entry.find("target");
   const auto call = entry.find("call");
@@ -49,7 +54,7 @@ CompiledListener CompileListener(const Json& entry, const FieldContext& context,
   const ReferenceTarget& reference = FindReference(*target, context.Nested("target"));
   const std::string text = call->get<std::string>();
   const size_t dot = text.find('.');
-  if (dot == std::string::npos) context.Nested("call").Fail("expected \"Type.Method\", got \"" + text + "\"");
+  if (dot == std::string::npos) context.Nested("call").Fail("expected \"Type.Method\", got \"" + EscapeForLog(text) + "\"");
   const std::string typeName = text.substr(0, dot);
   const std::string methodName = text.substr(dot + 1);
 
@@ -58,9 +63,9 @@ CompiledListener CompileListener(const Json& entry, const FieldContext& context,
   for (const ComponentType* type : reference.componentTypes) {
     if (type->name == typeName) listener.type = type;
   }
-  if (!listener.type) context.Nested("call").Fail("the target has no component \"" + typeName + "\"");
+  if (!listener.type) context.Nested("call").Fail("the target has no component \"" + EscapeForLog(typeName) + "\"");
   listener.method = listener.type->FindMethod(methodName);
-  if (!listener.method) context.Nested("call").Fail("\"" + typeName + "\" has no method \"" + methodName + "\" for events");
+  if (!listener.method) context.Nested("call").Fail("\"" + EscapeForLog(typeName) + "\" has no method \"" + EscapeForLog(methodName) + "\" for events");
 
   const EventArgument& wanted = listener.method->parameter;
   if (const auto argument = entry.find("argument"); argument != entry.end()) {

@@ -1,7 +1,10 @@
 #include "platform/core/content/field_codec.h"
 
+#include <charconv>
+
 #include "platform/core/content/asset_library.h"
 #include "platform/core/content/component_registry.h"
+#include "platform/log/log_text.h"
 
 namespace engine {
 
@@ -16,14 +19,14 @@ const EnumNames* FindEnumNames(const ComponentRegistry& registry, std::type_inde
 std::shared_ptr<const Blueprint> LoadTemplateForField(AssetLibrary& assets, const std::string& name,
                                                       const FieldContext& context) {
   auto blueprint = assets.LoadTemplate(name);
-  if (!blueprint) context.Fail("template \"" + name + "\": " + blueprint.error().message());
+  if (!blueprint) context.Fail("template \"" + EscapeForLog(name) + "\": " + blueprint.error().message());
   return std::move(*blueprint);
 }
 
 std::shared_ptr<const Blueprint> LoadInstantiableTemplate(AssetLibrary& assets, const std::string& name,
                                                           const FieldContext& context) {
   auto blueprint = assets.LoadInstantiableTemplate(name);
-  if (!blueprint) context.Fail("template \"" + name + "\": " + blueprint.error().message());
+  if (!blueprint) context.Fail("template \"" + EscapeForLog(name) + "\": " + blueprint.error().message());
   return std::move(*blueprint);
 }
 
@@ -31,6 +34,32 @@ int LayerFromName(const AssetLibrary& assets, const std::string& name) { return 
 
 bool ComponentTypeIs(const ComponentType& type, const std::function<bool(const Component*)>& test) {
   return test(type.prototype.get());
+}
+
+namespace {
+
+// A bound as it was written in the code: 0.01f shows as 0.01, not as the double nearest to it.
+std::string NumberText(double number) {
+  char text[64];
+  const auto asFloat = static_cast<float>(number);
+  const auto written = static_cast<double>(asFloat) == number
+                           ? std::to_chars(text, text + sizeof text, asFloat, std::chars_format::fixed)
+                           : std::to_chars(text, text + sizeof text, number, std::chars_format::fixed);
+  return std::string(text, written.ptr);
+}
+
+}  // namespace
+
+float ReadFloat(const Json& value, const FieldContext& context) {
+  if (!value.is_number()) context.Fail("expected a number");
+  CheckRange(value, context, -kLargestContentNumber, kLargestContentNumber);
+  return static_cast<float>(value.get<double>());
+}
+
+void CheckRange(const Json& value, const FieldContext& context, double lowest, double highest) {
+  const double number = value.get<double>();
+  if (number >= lowest && number <= highest) return;  // NaN and infinities fail here
+  context.Fail("expected a number from " + NumberText(lowest) + " to " + NumberText(highest) + ", got " + EscapeForLog(value.dump()));
 }
 
 std::vector<float> ReadNumbers(const Json& value, const FieldContext& context, size_t minCount, size_t maxCount) {
@@ -42,7 +71,7 @@ std::vector<float> ReadNumbers(const Json& value, const FieldContext& context, s
   std::vector<float> numbers;
   for (const Json& element : value) {
     if (!element.is_number()) context.Fail("expected a list of " + expected + " numbers");
-    numbers.push_back(element.get<float>());
+    numbers.push_back(ReadFloat(element, context));
   }
   return numbers;
 }
@@ -84,7 +113,7 @@ Apply<LayerMask> FieldCodec<LayerMask>::Compile(const Json& value, const FieldCo
   for (const Json& name : value) {
     if (!name.is_string()) context.Fail("expected a list of layer names");
     const int layer = context.assets->LayerFromName(name.get<std::string>());
-    if (layer < 0) context.Fail("unknown layer \"" + name.get<std::string>() + "\"");
+    if (layer < 0) context.Fail("unknown layer \"" + EscapeForLog(name.get<std::string>()) + "\"");
     mask.bits |= 1u << layer;
   }
   return Constant(mask);
@@ -105,7 +134,7 @@ int32_t ReadEnumValue(const Json& value, const FieldContext& context, const Enum
     for (const auto& [name, known] : names->values) {
       if (name == value.get<std::string>()) return known;
     }
-    context.Fail("unknown name \"" + value.get<std::string>() + "\"");
+    context.Fail("unknown name \"" + EscapeForLog(value.get<std::string>()) + "\"");
   }
   context.Fail(names ? "expected a name or a number" : "expected a number");
 }
@@ -113,7 +142,7 @@ int32_t ReadEnumValue(const Json& value, const FieldContext& context, const Enum
 const ReferenceTarget& FindReference(const Json& value, const FieldContext& context) {
   if (!value.is_string()) context.Fail("expected the id of an object in this file");
   const auto found = context.references->find(value.get<std::string>());
-  if (found == context.references->end()) context.Fail("no object with the id \"" + value.get<std::string>() + "\"");
+  if (found == context.references->end()) context.Fail("no object with the id \"" + EscapeForLog(value.get<std::string>()) + "\"");
   return found->second;
 }
 

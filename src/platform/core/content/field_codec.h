@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/content/field_context.h"
+#include "platform/log/log_text.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
 #include "platform/math/color.h"
@@ -74,6 +75,23 @@ struct FieldCodec {
 };
 
 // The fields of a component type or a record, by name.
+// The values a number field of a file may take, both ends included: sizes, counts and times
+// that the game would take however absurd (a pool of a hundred million objects, a negative
+// lifetime) are refused where they are read.
+template <class F>
+struct Range {
+  F lowest;
+  F highest;
+};
+
+// Durations: none up to an hour (the longest of the game's content is 7 s).
+inline constexpr Range<float> kDurationRange{0.0f, 3600.0f};
+// How many times a second something happens, for values the game divides by.
+inline constexpr Range<float> kPerSecondRange{0.01f, 1000.0f};
+
+// Refuses a number of `value` outside [lowest, highest].
+void CheckRange(const Json& value, const FieldContext& context, double lowest, double highest);
+
 template <class S>
 class RecordFields {
  public:
@@ -88,6 +106,19 @@ class RecordFields {
         apply(target.*member, instance);
       };
     });
+    return *this;
+  }
+
+  // A number field whose value must lie in `range`.
+  template <class F, class Owner>
+  RecordFields& Add(std::string name, F Owner::*member, Range<F> range) {
+    static_assert(std::is_arithmetic_v<F>, "only numbers have a range");
+    Add(name, member);
+    FieldCompiler unchecked = std::move(fields_.back().second);
+    fields_.back().second = [unchecked = std::move(unchecked), range](const Json& value, const FieldContext& context) {
+      if (value.is_number()) CheckRange(value, context, static_cast<double>(range.lowest), static_cast<double>(range.highest));
+      return unchecked(value, context);
+    };
     return *this;
   }
 
@@ -174,12 +205,16 @@ struct FieldCodec<int> {
   }
 };
 
+// No number of the game's content comes near this (the largest is under 2000); anything
+// beyond is a typing error or an attempt to overflow what is computed from it.
+inline constexpr double kLargestContentNumber = 1e6;
+
+// A finite number within kLargestContentNumber either side of 0.
+float ReadFloat(const Json& value, const FieldContext& context);
+
 template <>
 struct FieldCodec<float> {
-  static Apply<float> Compile(const Json& value, const FieldContext& context) {
-    if (!value.is_number()) context.Fail("expected a number");
-    return Constant(value.get<float>());
-  }
+  static Apply<float> Compile(const Json& value, const FieldContext& context) { return Constant(ReadFloat(value, context)); }
 };
 
 template <>
@@ -280,7 +315,7 @@ struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
     const auto isT = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
     bool found = false;
     for (const ComponentType* type : target.componentTypes) found = found || ComponentTypeIs(*type, isT);
-    if (!found) context.Fail("the object \"" + value.get<std::string>() + "\" has no component of the needed type");
+    if (!found) context.Fail("the object \"" + EscapeForLog(value.get<std::string>()) + "\" has no component of the needed type");
     const std::string id = target.id;
     return [id](Handle<T>& handle, InstanceContext& instance) {
       GameObject* object = instance.Find(id);

@@ -1,12 +1,15 @@
 #include "platform/core/content/field_context.h"
 
+#include "platform/log/log_text.h"
+
 namespace engine {
 
 std::string FieldContext::Where() const {
-  std::string where = file;
-  if (!object.empty()) where += ": object \"" + object + "\"";
-  if (!component.empty()) where += ": component \"" + component + "\"";
-  if (!field.empty()) where += ": field \"" + field + "\"";
+  // Object, component and field names come from the file and go into log lines.
+  std::string where = EscapeForLog(file);
+  if (!object.empty()) where += ": object \"" + EscapeForLog(object) + "\"";
+  if (!component.empty()) where += ": component \"" + EscapeForLog(component) + "\"";
+  if (!field.empty()) where += ": field \"" + EscapeForLog(field) + "\"";
   return where;
 }
 

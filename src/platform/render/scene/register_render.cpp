@@ -54,16 +54,16 @@ void RegisterMeshes(ComponentRegistry& registry) {
 void RegisterParticles(ComponentRegistry& registry) {
   registry.RegisterEnum<ParticleBlend>({{{"Additive", 0}, {"Alpha", 1}}});
   registry.RegisterRecord<ParticleBurst>([](RecordFields<ParticleBurst>& f) {
-    f.Add("time", &ParticleBurst::time).Add("count", &ParticleBurst::count);
+    f.Add("time", &ParticleBurst::time, kDurationRange).Add("count", &ParticleBurst::count, Range<int>{0, 10000});
   });
   registry.RegisterRecord<ParticleEmitterSettings>([](RecordFields<ParticleEmitterSettings>& f) {
     using S = ParticleEmitterSettings;
-    f.Add("rate", &S::rate)
+    f.Add("rate", &S::rate, Range<float>{0.0f, 10000.0f})
         .Add("bursts", &S::bursts)
-        .Add("duration", &S::duration)
-        .Add("maxParticles", &S::maxParticles)
-        .Add("lifetimeMin", &S::lifetimeMin)
-        .Add("lifetimeMax", &S::lifetimeMax)
+        .Add("duration", &S::duration, kDurationRange)
+        .Add("maxParticles", &S::maxParticles, Range<int>{0, 100000})
+        .Add("lifetimeMin", &S::lifetimeMin, kDurationRange)
+        .Add("lifetimeMax", &S::lifetimeMax, kDurationRange)
         .Add("speedMin", &S::speedMin)
         .Add("speedMax", &S::speedMax)
         .Add("spreadAngle", &S::spreadAngle)
