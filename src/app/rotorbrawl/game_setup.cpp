@@ -6,7 +6,6 @@
 #include "frontend/saved_data.h"
 #include "game_window.h"
 #include "frontend/mobile_main_menu_engine.h"
-#include "frontend/saved_data.h"
 #include "net/brantel_network_discovery.h"
 #include "platform/audio/sdl_audio_device.h"
 #include "platform/core/content/asset_library.h"
@@ -14,6 +13,7 @@
 #include "platform/input/sdl_input_backend.h"
 #include "platform/log/log.h"
 #include "platform/net/socket_lan_broadcast.h"
+#include "platform/render/scene/window_service.h"
 #include "platform/storage/config_directory.h"
 #include "remote/remote_joystick_client.h"
 #include "remote/remote_joystick_server.h"
@@ -70,6 +70,11 @@ std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options, 
   if (phoneBuild) created->engine().assets().PutSceneFirst(game::kMobileMainMenuScene);
   // The menus show it and announce it (the name phones see in their host list).
   if (options.name) game::SavedData::SetPlayerName(*options.name);
+  // A headless run draws nothing, but what reads the quality (effects, post-processing
+  // profiles) sees the one asked for.
+  if (!window && options.quality) {
+    if (auto* screen = created->engine().GetService<engine::WindowService>()) screen->window().SetQualityLevel(*options.quality);
+  }
   if (!silent) {
     created->input().SetMobilePlatform(phoneBuild);
     created->input().SetSystemLanguage(engine::SdlInputBackend::SystemLanguage());
