@@ -17,7 +17,8 @@ namespace {
 constexpr int kMenuPlayers = 4;
 
 std::string Controller(int32_t index) {
-  return "phone controller " + std::to_string(index) + " (" + std::string(NameOf(ControllerSeats::OwnerOf(index))) + ")";
+  return "phone controller " + std::to_string(index) + " (" + std::string(NameOf(ControllerSeats::OwnerOf(index))) +
+         ")";
 }
 
 std::string From(const std::string& address) { return " from " + engine::EscapeForLog(address); }
@@ -31,12 +32,15 @@ void Rest(int32_t index) {
 }  // namespace
 
 Owner ControllerSeats::OwnerOf(int32_t index) {
-  return IsSeatIndex(index) ? static_cast<Owner>(static_cast<int32_t>(Owner::Mobile1) + index - 1) : Owner::KeyboardAndJoystick;
+  return IsSeatIndex(index) ? static_cast<Owner>(static_cast<int32_t>(Owner::Mobile1) + index - 1)
+                            : Owner::KeyboardAndJoystick;
 }
 
-SeatAnswer ControllerSeats::LogIn(const ControllerConnection& connection, int32_t claimedIndex, const std::string& address) {
+SeatAnswer ControllerSeats::LogIn(const ControllerConnection& connection, int32_t claimedIndex,
+                                  const std::string& address) {
   if (const std::optional<int32_t> held = IndexOf(connection)) return {*held, true};
-  if (const std::optional<int32_t> reclaimed = ReclaimedIndex(connection, claimedIndex, address)) return {*reclaimed, true};
+  if (const std::optional<int32_t> reclaimed = ReclaimedIndex(connection, claimedIndex, address))
+    return {*reclaimed, true};
   const std::optional<int32_t> index = NewIndex(address);
   if (!index) return {-1, false};
   seats_[*index - 1] = Seat{true, connection, address};
@@ -51,8 +55,8 @@ SeatAnswer ControllerSeats::LogIn(const ControllerConnection& connection, int32_
 std::optional<int32_t> ControllerSeats::ReclaimedIndex(const ControllerConnection& connection, int32_t claimedIndex,
                                                        const std::string& address) {
   if (claimedIndex == -1) return std::nullopt;
-  const bool own = IsSeatIndex(claimedIndex) && seats_[claimedIndex - 1].givenOut &&
-                   seats_[claimedIndex - 1].address == address;
+  const bool own =
+      IsSeatIndex(claimedIndex) && seats_[claimedIndex - 1].givenOut && seats_[claimedIndex - 1].address == address;
   if (!own) {
     engine::Log::Warning("The phone" + From(address) + " claims controller " + std::to_string(claimedIndex) +
                          ", which is not its own here; it logs in as a new phone");
@@ -97,7 +101,8 @@ void ControllerSeats::TakeData(engine::Engine& engine, const ControllerConnectio
   if (msg.index == *index) {
     InputManager::StoreRemote(msg);
   } else {
-    WarnOnce(connection, "Ignored controller data for index " + std::to_string(msg.index) + " from " + Controller(*index));
+    WarnOnce(connection,
+             "Ignored controller data for index " + std::to_string(msg.index) + " from " + Controller(*index));
   }
   PhoneMenuControl::Apply(engine, msg);
 }

@@ -34,7 +34,8 @@ void RemoteJoystickServerItem::ConnectToServer() {
   // Once a host is picked the list is done: no other host's announcement may start a second join.
   BrantelNetworkDiscovery* discovery = app && app->Discovery ? app->Discovery.get() : BrantelNetworkDiscovery::Instance;
   if (discovery && discovery->running()) discovery->StopBroadcast();
-  engine::Log::Info("Joining the game of " + engine::EscapeForLog(Name) + " at " + engine::EscapeForLog(IP) + " as a controller");
+  engine::Log::Info("Joining the game of " + engine::EscapeForLog(Name) + " at " + engine::EscapeForLog(IP) +
+                    " as a controller");
   if (app) app->ShowJoining(Name);
   link->SetupHost(false);
   link->Connect(IP);

@@ -28,7 +28,8 @@ const RemoteJoystickDataMsg* Slot(int index) {
 // A slot at rest: the drone of that controller hovers.
 bool AtRest(int index) {
   const RemoteJoystickDataMsg* slot = Slot(index);
-  return slot && slot->Input() == engine::Vector3::Zero() && slot->Lift == 1.0f && !slot->ShootPrimary && !slot->ShootSecondary;
+  return slot && slot->Input() == engine::Vector3::Zero() && slot->Lift == 1.0f && !slot->ShootPrimary &&
+         !slot->ShootSecondary;
 }
 
 class ControllerHost : public ::testing::Test {
@@ -180,7 +181,9 @@ TEST_F(ControllerHost, EachVisitOfTheMenuRefusesThePhonesOfTheLastAndStartsEmpty
   const uint16_t port = host.port();
 
   ASSERT_TRUE(host.engine().scenes().LoadSceneNow("MainMenu"));
-  host.Until([&] { return first.All<JoystickLogInResponseMsg>().size() == 2 && second.All<JoystickLogInResponseMsg>().size() == 2; });
+  host.Until([&] {
+    return first.All<JoystickLogInResponseMsg>().size() == 2 && second.All<JoystickLogInResponseMsg>().size() == 2;
+  });
   for (WirePeer* phone : {&first, &second}) {
     ASSERT_EQ(phone->All<JoystickLogInResponseMsg>().size(), 2u);
     EXPECT_FALSE(phone->All<JoystickLogInResponseMsg>().back()->success);
