@@ -235,7 +235,7 @@ void RemoteJoystickServer::OnJoystickData(const RemoteJoystickDataMsg& msg, engi
 }
 
 void RemoteJoystickServer::OnLogIn(const RemoteJoystickLogIn& msg, engine::net::ConnectionId connId) {
-  const SeatAnswer answer = seats.LogIn(ConnectionOf(connId), msg.index, AddressOf(connId));
+  const SeatAnswer answer = seats.LogIn(ConnectionOf(connId), msg.index, OriginOf(connId));
   if (answer.success && std::ranges::find(RemoteJoysticks, connId) == RemoteJoysticks.end()) {
     RemoteJoysticks.push_back(connId);
   }
@@ -267,10 +267,10 @@ ControllerConnection RemoteJoystickServer::ConnectionOf(engine::net::ConnectionI
   return {this, static_cast<int64_t>(connection)};
 }
 
-std::string RemoteJoystickServer::AddressOf(engine::net::ConnectionId connection) const {
+PhoneOrigin RemoteJoystickServer::OriginOf(engine::net::ConnectionId connection) const {
   const engine::net::Transport* net = transport();
   const auto remote = net ? net->RemoteEndpoint(hostId, connection) : std::nullopt;
-  return remote ? remote->address : std::string();
+  return remote ? PhoneOrigin{remote->address, remote->port} : PhoneOrigin{};
 }
 
 }  // namespace game
