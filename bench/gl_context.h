@@ -25,7 +25,8 @@ inline GlContext& SharedContext(int width, int height) {
     engine::WindowOptions options;
     options.width = width;
     options.height = height;
-    options.hidden = true;
+    // Shown, as a player's window is: the picture goes straight into it.
+    options.hidden = false;
     options.vsync = false;
     options.resizable = false;
     auto window = engine::SdlWindow::Create(options);

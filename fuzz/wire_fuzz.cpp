@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the stream reader and to the message decoder, the way a hostile
-// peer would, and checks that whatever is accepted survives being sent back.
+// peer would, and checks that whatever is accepted survives being sent back, and that the
+// receivers' reused decoder (one for the whole run, as a host keeps it) agrees with Decode.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -50,10 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game::WireBuffer buffer{};
   std::memcpy(buffer.data(), data, std::min(size, buffer.size()));
   const auto decoded = game::Decode(buffer);
+  static game::WireDecoder reused;
+  const auto again = reused.Decode(buffer);
+  if (again.ok() != decoded.ok()) Broken("the reused decoder and Decode disagree");
   if (!decoded) {
     if (decoded.error().message().empty()) Broken("a bad buffer without a reason");
+    if (again.error().message() != decoded.error().message()) Broken("the reused decoder gives another reason");
     return 0;
   }
+  const auto first = game::EncodeMessage(**decoded);
+  const auto second = game::EncodeMessage(**again);
+  if (first.ok() != second.ok() || (first && first->bytes != second->bytes)) Broken("the reused decoder read another record");
   CheckSentBackTheSame(**decoded);
   return 0;
 }

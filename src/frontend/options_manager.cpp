@@ -9,6 +9,7 @@
 #include "platform/audio/scene/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_service.h"
+#include "platform/render/scene/render_service.h"
 #include "platform/render/scene/window_service.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/event_system.h"
@@ -35,7 +36,8 @@ engine::Window* OptionsManager::window() const {
 void OptionsManager::RestoreDisplay() {
   engine::Window* screen = window();
   if (!screen) return;
-  if (const auto level = SavedData::GraphicsQuality()) {
+  const auto level = SavedData::GraphicsQuality();
+  if (level && !screen->keepsQuality()) {
     screen->SetQualityLevel(engine::QualityLevelFromIndex(*level));
     PostProcessingQuality::UpdateAll();
   }
@@ -145,6 +147,11 @@ void OptionsManager::SetQualityLevel(int qualityIndex) {
   if (engine::Window* screen = window()) screen->SetQualityLevel(level);
   SavedData::SetGraphicsQuality(static_cast<int>(level));
   PostProcessingQuality::UpdateAll();
+}
+
+void OptionsManager::SetShowFrameCounter(bool show) {
+  if (auto* render = engine().GetService<engine::RenderService>()) render->frameCounter().SetVisible(show);
+  SavedData::SetShowFrameCounter(show);
 }
 
 void OptionsManager::SetFullscreen(bool isFullscreen) {

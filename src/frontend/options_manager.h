@@ -49,6 +49,8 @@ class OptionsManager : public engine::Component {
   void SetMusicVolume(float volume);
   void SetEffectsVolume(float volume);
   void SetUseAccelerometer(bool value);
+  // The frames-per-second counter over the screen (F3 in a window does the same).
+  void SetShowFrameCounter(bool show);
 
  protected:
   void Awake() override;

@@ -21,6 +21,7 @@ constexpr const char* kScreenWidth = "ScreenWidth";
 constexpr const char* kScreenHeight = "ScreenHeight";
 constexpr const char* kScreenRefreshRate = "ScreenRefreshRate";
 constexpr const char* kFullscreen = "Fullscreen";
+constexpr const char* kShowFrameCounter = "ShowFrameCounter";
 
 // Nothing when the key is absent or holds something other than a whole number.
 std::optional<int> StoredInt(const engine::PreferenceStore* store, const char* key) {
@@ -74,6 +75,11 @@ std::optional<bool> SavedData::Fullscreen() {
 }
 void SavedData::SetFullscreen(bool value) {
   if (store_) store_->SetInt(kFullscreen, value ? 1 : 0);
+}
+
+bool SavedData::ShowFrameCounter() { return store_ && store_->GetInt(kShowFrameCounter, 0) == 1; }
+void SavedData::SetShowFrameCounter(bool value) {
+  if (store_) store_->SetInt(kShowFrameCounter, value ? 1 : 0);
 }
 
 std::string SavedData::PlayerName() {

@@ -45,6 +45,9 @@ class SavedData {
   static constexpr const char* kDefaultMatchmakerUrl = "http://127.0.0.1:25250";
   static std::string MatchmakerUrl();
   static void SetMatchmakerUrl(const std::string& value);
+  // The frames-per-second counter over the screen.
+  static bool ShowFrameCounter();
+  static void SetShowFrameCounter(bool value);
 
   // The first `kMaxPlayerNameLength` characters (UTF-8 code points) of a name.
   static std::string LimitPlayerName(const std::string& name);

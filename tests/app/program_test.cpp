@@ -61,6 +61,7 @@ TEST(Program, HeadlessMatchPlaysToItsEndUnlessFramesCutItShort) {
   const Case cases[] = {
       {"--time-limit 2", 0, 2.0, "Loaded scene"},
       {"--time-limit 2 --frames 30", 3, 0.5, "Stopped after 30 frames; ending the match"},
+      {"--time-limit 2 --frames 30 --quality ultra", 3, 0.5, "Stopped after 30 frames; ending the match"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -123,6 +124,7 @@ TEST(Program, RefusesBadCommandLinesWithStatusTwo) {
       {"--headless --map Arena --owners cpu,,cpu", "--owners has an empty item"},
       {"--headless --map Arena --owners ''", "--owners has an empty item"},
       {"--headless --map \"$(printf 'Are\\na\\033[2J')\"", "unknown map \"Are\\x0aa\\x1b[2J\""},
+      {"--headless --frames 1 --quality epic", "--quality needs low, medium, high or ultra, got \"epic\""},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(arguments);

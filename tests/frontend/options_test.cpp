@@ -95,7 +95,7 @@ TEST(DisplaySettings, ABadStoredValueLeavesTheDisplayAsItIs) {
     first.store().SetInt("ScreenHeight", 900);
   }
   ProgramRun second(config.path());
-  EXPECT_EQ(second.window.qualityLevel(), engine::QualityLevel::High);
+  EXPECT_EQ(second.window.qualityLevel(), engine::kDefaultQualityLevel);
   EXPECT_EQ(second.window.Size(), (engine::WindowSize{1280, 720}));
 }
 

@@ -229,17 +229,18 @@ TEST(WireFormat, TheStreamHelperBuildsAGoodRecord) {
   EXPECT_EQ(SelectedDroneStream().Bytes(), EncodeMessage(SelectedDroneMsg::Create(Drone::Heavy))->bytes);
 }
 
-TEST(WireFormat, RefusesBadBuffers) {
-  struct Case {
-    const char* what;
-    WireBuffer bytes;
-  };
+struct BadBuffer {
+  const char* what;
+  WireBuffer bytes;
+};
+
+std::vector<BadBuffer> BadBuffers() {
   const auto with = [](auto change) {
     SelectedDroneStream stream;
     change(stream);
     return stream.Bytes();
   };
-  std::vector<Case> cases = {
+  std::vector<BadBuffer> cases = {
       {"1024 zero bytes", WireBuffer{}},
       {"another library", with([](auto& s) { s.library = "Rotorbrawl, Version=2.0.0.0, Culture=neutral, PublicKeyToken=null"; })},
       {"another class", with([](auto& s) { s.className = "SelectedWeaponMsg"; })},
@@ -258,8 +259,11 @@ TEST(WireFormat, RefusesBadBuffers) {
   GamestateMsg infinite;
   infinite.Timer = std::numeric_limits<float>::infinity();
   cases.push_back({"infinite float", WrittenWithoutChecks(infinite)});
+  return cases;
+}
 
-  for (const Case& c : cases) {
+TEST(WireFormat, RefusesBadBuffers) {
+  for (const BadBuffer& c : BadBuffers()) {
     const auto decoded = Decode(c.bytes);
     ASSERT_FALSE(decoded) << c.what;
     EXPECT_FALSE(decoded.error().message().empty()) << c.what;
@@ -301,6 +305,37 @@ TEST(WireFormat, WhatTheDecoderRefusesTheEncoderRefusesToo) {
   const auto badText = EncodeMessage(LoadMapMsg::Create("Ar\xFFna"));
   ASSERT_FALSE(badText);
   EXPECT_EQ(badText.error().message(), "LoadMapMsg cannot be sent: member SceneName holds text that is not valid UTF-8");
+}
+
+// A receiver keeps one decoder for every message; reusing its records must leave nothing of
+// an earlier message behind, and it must refuse with the same reasons.
+TEST(WireFormat, AReusedDecoderAgreesWithDecodeOnEveryBuffer) {
+  WireDecoder decoder;
+  const std::vector<BadBuffer> bad = BadBuffers();
+  const auto expectSameRefusal = [&decoder](const BadBuffer& c) {
+    const auto decoded = decoder.Decode(c.bytes);
+    ASSERT_FALSE(decoded) << c.what;
+    EXPECT_EQ(decoded.error().message(), Decode(c.bytes).error().message()) << c.what;
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string_view name : RecordClassNames()) {
+      // Every field set, then every field back to its default (which some records refuse).
+      std::unique_ptr<NetMessage> msg = MakeRecord(name);
+      if (round == 0) FillWithDistinctValues(*msg);
+      const WireBuffer bytes = EncodeMessage(*msg)->bytes;
+      const auto expected = Decode(bytes);
+      const auto decoded = decoder.Decode(bytes);
+      ASSERT_EQ(decoded.ok(), expected.ok()) << name;
+      if (expected) {
+        EXPECT_EQ((*decoded)->ClassName(), name);
+        EXPECT_EQ(DescribeFields(**decoded), DescribeFields(**expected)) << name << " in round " << round;
+      } else {
+        EXPECT_EQ(decoded.error().message(), expected.error().message()) << name;
+      }
+      expectSameRefusal(bad[static_cast<size_t>(round) % bad.size()]);
+    }
+  }
+  for (const BadBuffer& c : bad) expectSameRefusal(c);
 }
 
 TEST(WireFormat, RefusesEveryTruncationOfARecord) {

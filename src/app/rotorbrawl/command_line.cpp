@@ -164,6 +164,12 @@ const std::vector<OptionSpec>& Specs() {
        [](ProgramOptions& o, const std::string&) { return o.fullscreen = true, std::string(); }},
       {"--mobile", nullptr, "run as the phone build: touch controls, the mouse standing in for a finger",
        [](ProgramOptions& o, const std::string&) { return o.mobile = true, std::string(); }},
+      {"--quality", "NAME", "start at this graphics quality: low, medium, high or ultra",
+       [](ProgramOptions& o, const std::string& v) {
+         o.quality = engine::QualityLevelFromName(v);
+         if (!o.quality) return "--quality needs low, medium, high or ultra, got \"" + v + "\"";
+         return std::string();
+       }},
       {"--windowed", nullptr, "open a window, not full screen",
        [](ProgramOptions& o, const std::string&) { return o.fullscreen = false, std::string(); }},
       {"--host", nullptr, "host a network game: a lobby that others join; the match starts on Enter or with --start-when",

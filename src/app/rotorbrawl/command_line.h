@@ -10,6 +10,8 @@
 #include "platform/base/result.h"
 #include "platform/log/log.h"
 
+#include "platform/render/quality.h"
+
 namespace app {
 
 struct ProgramOptions {
@@ -57,6 +59,8 @@ struct ProgramOptions {
   // The window.
   std::optional<std::filesystem::path> screenshot;
   std::optional<bool> fullscreen;
+  // Starts at this graphics quality; the saved one and the first seconds' measuring are left alone.
+  std::optional<engine::QualityLevel> quality;
   // Runs as the phone build: touch controls, with the mouse standing in for a finger.
   bool mobile = false;
   int windowWidth = 1280;

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "frame_timing.h"
+#include "frontend/mobile_main_menu_engine.h"
 #include "frontend/saved_data.h"
 #include "game_window.h"
-#include "frontend/mobile_main_menu_engine.h"
 #include "net/brantel_network_discovery.h"
 #include "platform/audio/sdl_audio_device.h"
 #include "platform/core/content/asset_library.h"
@@ -13,6 +13,7 @@
 #include "platform/input/sdl_input_backend.h"
 #include "platform/log/log.h"
 #include "platform/net/socket_lan_broadcast.h"
+#include "platform/render/scene/window_service.h"
 #include "platform/storage/config_directory.h"
 
 namespace app {
@@ -53,6 +54,11 @@ std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options, 
   if (options.matchmaker) game::SavedData::SetMatchmakerUrl(*options.matchmaker);
   const bool phoneBuild = options.mobile || engine::SdlInputBackend::IsMobilePlatform();
   if (phoneBuild) created->engine().assets().PutSceneFirst(game::kMobileMainMenuScene);
+  // A headless run draws nothing, but what reads the quality (effects, post-processing
+  // profiles) sees the one asked for.
+  if (!window && options.quality) {
+    if (auto* screen = created->engine().GetService<engine::WindowService>()) screen->window().SetQualityLevel(*options.quality);
+  }
   if (!silent) {
     created->input().SetMobilePlatform(phoneBuild);
     created->input().SetSystemLanguage(engine::SdlInputBackend::SystemLanguage());

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "command_line.h"
@@ -10,6 +12,7 @@
 namespace engine {
 class Engine;
 class FrameDriver;
+class InputService;
 class GlRenderer;
 class RenderService;
 class SdlInputBackend;
@@ -18,6 +21,7 @@ class Window;
 }  // namespace engine
 
 namespace game {
+class AutoQuality;
 class GameRuntime;
 }
 
@@ -26,7 +30,9 @@ namespace app {
 // The window and its renderer. Opened before the game's runtime (whose options change the
 // window), then attached to it: the render service draws each frame into the window, and the
 // SDL devices' event pump passes window events on to the window. The runtime must be gone
-// before this object goes.
+// before this object goes. It also starts the window at the saved graphics quality, lets F3
+// switch the frame counter on and off, and on a new install picks the quality from the first
+// seconds of play.
 class GameWindow {
  public:
   // Fails when no window with OpenGL 3.3 can be opened.
@@ -45,14 +51,23 @@ class GameWindow {
   bool SaveScreenshot(const std::filesystem::path& file);
 
  private:
-  GameWindow() = default;
+  GameWindow();
   void BeginFrame();
+  void EndFrame();
+  void ApplySavedSettings();
+  void ToggleFrameCounter();
+  void MeasureQuality(double frameSeconds);
 
   std::unique_ptr<engine::SdlWindow> window_;
   std::unique_ptr<engine::GlRenderer> renderer_;
   engine::Engine* engine_ = nullptr;
   engine::RenderService* render_ = nullptr;
   engine::SdlInputBackend* input_ = nullptr;  // null when SDL's devices did not start: the window pumps itself
+  engine::InputService* keys_ = nullptr;
+  std::optional<engine::QualityLevel> givenQuality_;  // --quality
+  bool measureQuality_ = true;
+  std::unique_ptr<game::AutoQuality> autoQuality_;
+  std::optional<std::chrono::steady_clock::time_point> lastFrame_;
 };
 
 }  // namespace app

@@ -53,9 +53,10 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 // be present with the kind the record declares, and nothing else may be.
 class FieldReader final : public FieldVisitor {
  public:
-  // `prepared` is our own layout of the root's class, when there is one.
-  FieldReader(const engine::nrbf::Stream& stream, ObjectView root, const PreparedClass* prepared)
-      : stream_(stream), root_(root), exact_(IsExactly(root, prepared)) {
+  // `prepared` is our own layout of the root's class, when there is one; `ourLibrary` is the
+  // id under which the stream names our library.
+  FieldReader(const engine::nrbf::Stream& stream, ObjectView root, const PreparedClass* prepared, int32_t ourLibrary)
+      : stream_(stream), root_(root), ourLibrary_(ourLibrary), exact_(IsExactly(root, prepared)) {
     if (exact_) matched_ = root.memberCount();
   }
 
@@ -87,8 +88,9 @@ class FieldReader final : public FieldVisitor {
   void Field(std::string_view name, float& value) override {
     const ValueView* found = FindValue(name, BinaryType::Primitive, PrimitiveType::Single);
     if (found == nullptr) return;
-    if (!IsWireFloat(found->AsSingle())) return FailMember(name, "is not a finite number");
-    value = found->AsSingle();
+    const float number = found->AsSingle();
+    if (!IsWireFloat(number)) return FailMember(name, "is not a finite number");
+    value = number;
   }
 
   void Field(std::string_view name, bool& value) override {
@@ -121,6 +123,11 @@ class FieldReader final : public FieldVisitor {
 
   size_t Find(std::string_view name, BinaryType binary, PrimitiveType primitive) {
     if (exact_) return fieldIndex_++;
+    return FindByName(name, binary, primitive);
+  }
+
+  // For a layout of another writer: members are looked up by name and their types checked.
+  [[gnu::noinline]] size_t FindByName(std::string_view name, BinaryType binary, PrimitiveType primitive) {
     if (!error_.empty()) return ObjectView::kNoMember;
     const size_t index = root_.FindMember(name, fieldIndex_++);
     if (index == ObjectView::kNoMember) {
@@ -145,7 +152,7 @@ class FieldReader final : public FieldVisitor {
   }
 
   bool IsOurs(std::string_view className, int32_t libraryId, std::string_view expected) const {
-    return className == expected && stream_.LibraryName(libraryId) == kWireLibrary;
+    return className == expected && (libraryId == ourLibrary_ || stream_.LibraryName(libraryId) == kWireLibrary);
   }
 
   template <class Enum>
@@ -159,10 +166,12 @@ class FieldReader final : public FieldVisitor {
       return FailMember(name, "is not a " + std::string(enumClass.name));
     }
     const ObjectView boxed = stream_.object(found.objectIndex());
-    if (!IsOurs(boxed.className(), boxed.libraryId(), enumClass.name) || boxed.memberCount() != 1 ||
-        boxed.member(0).name != engine::nrbf::kEnumValueMember ||
-        boxed.member(0).type.binary != BinaryType::Primitive ||
-        boxed.member(0).type.primitive != PrimitiveType::Int32) {
+    // Our own layout of the enumeration needs no further look.
+    const bool prepared = boxed.libraryId() == ourLibrary_ && boxed.preparedClass() == &Prepared().ForEnum(enumClass);
+    if (!prepared && (!IsOurs(boxed.className(), boxed.libraryId(), enumClass.name) || boxed.memberCount() != 1 ||
+                      boxed.member(0).name != engine::nrbf::kEnumValueMember ||
+                      boxed.member(0).type.binary != BinaryType::Primitive ||
+                      boxed.member(0).type.primitive != PrimitiveType::Int32)) {
       return FailMember(name, "does not hold a " + std::string(enumClass.name) + " value");
     }
     const int32_t number = boxed.value(0).AsInt32();
@@ -175,6 +184,7 @@ class FieldReader final : public FieldVisitor {
 
   const engine::nrbf::Stream& stream_;
   ObjectView root_;
+  int32_t ourLibrary_;
   std::bitset<engine::nrbf::kMaxMembers> used_;
   bool exact_;
   size_t matched_ = 0;
@@ -216,21 +226,74 @@ std::optional<WireBuffer> Encode(const NetMessage& msg) {
   return encoded->bytes;
 }
 
+namespace {
+
+// The root's class is ours and a message record: fills `msg` from it. Returns why not, or
+// nothing (whether the class fits the record's type is the receiver's to judge). `ourLibrary` is the id of our library in the stream.
+std::string FillRecord(const engine::nrbf::Stream& stream, ObjectView root, int32_t ourLibrary, NetMessage& msg) {
+  const PreparedClass* prepared = root.preparedClass();
+  FieldReader fields(stream, root, prepared != nullptr ? prepared : Prepared().ForRecord(root.className()), ourLibrary);
+  msg.VisitFields(fields);
+  fields.CheckNoOtherMembers();
+  return fields.error();
+}
+
+// The id of the root's library when that is ours: the one name compared per stream.
+std::optional<int32_t> RootLibrary(const engine::nrbf::Stream& stream, std::string* error) {
+  const ObjectView root = stream.root();
+  if (root.libraryName() != kWireLibrary) {
+    *error = "class " + Quoted(root.className()) + " comes from library " + Quoted(root.libraryName()) + ", not from ours";
+    return std::nullopt;
+  }
+  return root.libraryId();
+}
+
+}  // namespace
+
 engine::Result<std::unique_ptr<NetMessage>> Decode(std::span<const uint8_t> buffer) {
   const engine::Result<engine::nrbf::Stream> read = engine::nrbf::ReadStream(buffer, Prepared().all());
   if (!read) return engine::Error("malformed stream, " + read.error().message());
   const engine::nrbf::Stream& stream = *read;
+  std::string error;
+  const std::optional<int32_t> ours = RootLibrary(stream, &error);
+  if (!ours) return engine::Error(std::move(error));
   const ObjectView root = stream.root();
-  if (root.libraryName() != kWireLibrary) {
-    return engine::Error("class " + Quoted(root.className()) + " comes from library " + Quoted(root.libraryName()) +
-                         ", not from ours");
-  }
   std::unique_ptr<NetMessage> msg = MakeRecord(root.className());
   if (msg == nullptr) return engine::Error("class " + Quoted(root.className()) + " is no message record");
-  FieldReader fields(stream, root, Prepared().ForRecord(root.className()));
-  msg->VisitFields(fields);
-  fields.CheckNoOtherMembers();
-  if (!fields.error().empty()) return engine::Error(fields.error());
+  error = FillRecord(stream, root, *ours, *msg);
+  if (!error.empty()) return engine::Error(std::move(error));
+  return msg;
+}
+
+WireDecoder::WireDecoder() = default;
+WireDecoder::~WireDecoder() = default;
+
+NetMessage* WireDecoder::RecordFor(const engine::nrbf::PreparedClass* prepared, std::string_view className) {
+  if (prepared == nullptr) {
+    other_ = MakeRecord(className);
+    return other_.get();
+  }
+  for (const auto& [known, record] : records_) {
+    if (known == prepared) return record.get();
+  }
+  std::unique_ptr<NetMessage> record = MakeRecord(className);
+  if (record == nullptr) return nullptr;
+  records_.emplace_back(prepared, std::move(record));
+  return records_.back().second.get();
+}
+
+engine::Result<const NetMessage*> WireDecoder::Decode(std::span<const uint8_t> buffer) {
+  const engine::Result<const engine::nrbf::Stream*> read = streams_.Read(buffer, Prepared().all());
+  if (!read) return engine::Error("malformed stream, " + read.error().message());
+  const engine::nrbf::Stream& stream = **read;
+  std::string error;
+  const std::optional<int32_t> ours = RootLibrary(stream, &error);
+  if (!ours) return engine::Error(std::move(error));
+  const ObjectView root = stream.root();
+  NetMessage* msg = RecordFor(root.preparedClass(), root.className());
+  if (msg == nullptr) return engine::Error("class " + Quoted(root.className()) + " is no message record");
+  error = FillRecord(stream, root, *ours, *msg);
+  if (!error.empty()) return engine::Error(std::move(error));
   return msg;
 }
 

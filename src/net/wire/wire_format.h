@@ -8,9 +8,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "net/wire/net_message.h"
 #include "platform/base/result.h"
+#include "platform/nrbf/stream_reader.h"
 
 // Every message travels as one binary object stream of its record at the front of a
 // 1024-byte buffer; the bytes after the stream stay zero.
@@ -42,5 +45,26 @@ std::optional<WireBuffer> Encode(const NetMessage& msg);
 // it names a type, and whether the record's class carries it, is the receiver's check. Logs
 // nothing: the receiver decides.
 engine::Result<std::unique_ptr<NetMessage>> Decode(std::span<const uint8_t> buffer);
+
+// Decode for a receiver that reads message after message: the stream and one record of each
+// class are kept and filled again, so that decoding our own records allocates nothing once
+// each class has been seen. Accepts and refuses exactly what Decode does.
+class WireDecoder {
+ public:
+  WireDecoder();
+  ~WireDecoder();
+  WireDecoder(const WireDecoder&) = delete;
+  WireDecoder& operator=(const WireDecoder&) = delete;
+
+  // The record at the front of `buffer`, valid until the next Decode, or why the buffer is bad.
+  engine::Result<const NetMessage*> Decode(std::span<const uint8_t> buffer);
+
+ private:
+  NetMessage* RecordFor(const engine::nrbf::PreparedClass* prepared, std::string_view className);
+
+  engine::nrbf::StreamDecoder streams_;
+  std::vector<std::pair<const engine::nrbf::PreparedClass*, std::unique_ptr<NetMessage>>> records_;
+  std::unique_ptr<NetMessage> other_;  // the last record of a class laid out in another way
+};
 
 }  // namespace game

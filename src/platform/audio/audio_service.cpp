@@ -68,7 +68,8 @@ std::size_t AudioService::AddSynthesizedClips() {
 std::shared_ptr<const AudioClip> AudioService::FindClip(std::string_view name) {
   if (const auto found = clips_.find(name); found != clips_.end()) return found->second;
   if (!synthesizeOnDemand_) return nullptr;
-  std::optional<AudioClip> made = ClipSynthesizer::Synthesize(name);
+  std::optional<AudioClip> made = silentStandIns_ ? ClipSynthesizer::SilentStandIn(name) : std::nullopt;
+  if (!made) made = ClipSynthesizer::Synthesize(name);
   if (!made) return nullptr;
   AddClip(std::move(*made));
   return FindClip(name);

@@ -46,6 +46,9 @@ class AudioService {
   // Or else each of the game's own clips is synthesised when it is first looked for: for
   // outputs nobody hears, where a pause at first use costs nothing and start-up is what counts.
   void SynthesizeClipsOnDemand() { synthesizeOnDemand_ = true; }
+  // Where nothing is heard (the null device following real time moves sounds on without
+  // mixing them) only a clip's length counts: silent clips of the same shape stand in.
+  void MakeSilentStandIns() { silentStandIns_ = true; }
   std::shared_ptr<const AudioClip> FindClip(std::string_view name);
   std::vector<std::string> ClipNames() const;
 
@@ -66,6 +69,7 @@ class AudioService {
   std::array<audio_command::SetGroup, kMixerGroupCount> postedGroups_{};
   bool groupsPosted_ = false;
   bool synthesizeOnDemand_ = false;
+  bool silentStandIns_ = false;
 };
 
 }  // namespace engine

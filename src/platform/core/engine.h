@@ -3,8 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/scene.h"
@@ -57,13 +56,16 @@ class Engine {
   // The first service that is an S, or nullptr.
   template <class S>
   S* GetService() const {
-    const std::type_index key(typeid(S));
-    if (auto cached = serviceCache_.find(key); cached != serviceCache_.end()) return static_cast<S*>(cached->second);
+    // Components ask every frame; a short list compared by type is cheaper than hashing names.
+    const std::type_info& key = typeid(S);
+    for (const CachedService& cached : serviceCache_) {
+      if (*cached.type == key) return static_cast<S*>(cached.service);
+    }
     S* found = nullptr;
     for (const auto& service : services_) {
       if ((found = dynamic_cast<S*>(service.get()))) break;
     }
-    serviceCache_[key] = found;
+    serviceCache_.push_back({&key, found});
     return found;
   }
 
@@ -101,7 +103,11 @@ class Engine {
   std::unique_ptr<Scene> keptScene_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::unique_ptr<Service>> services_;
-  mutable std::unordered_map<std::type_index, void*> serviceCache_;
+  struct CachedService {
+    const std::type_info* type;
+    void* service;
+  };
+  mutable std::vector<CachedService> serviceCache_;
   bool quitRequested_ = false;
 };
 

@@ -21,10 +21,36 @@ Vector3 SafeDivide(const Vector3& v, const Vector3& by) {
 
 Transform::~Transform() {
   DetachFromParent();
-  for (Transform* child : children_) child->parent_ = nullptr;
+  for (Transform* child : children_) {
+    child->parent_ = nullptr;
+    child->InvalidateWorld();
+  }
 }
 
-void Transform::Touch() { version_ = NextVersion(); }
+void Transform::Touch() {
+  version_ = NextVersion();
+  InvalidateWorld();
+}
+
+void Transform::InvalidateWorld() {
+  if (worldStale_) return;
+  worldStale_ = true;
+  for (Transform* child : children_) child->InvalidateWorld();
+}
+
+void Transform::ComputeWorld() const {
+  if (!parent_) {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  } else {
+    if (parent_->worldStale_) parent_->ComputeWorld();
+    worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Scale(parent_->worldScale_, localPosition_);
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+    worldScale_ = Scale(parent_->worldScale_, localScale_);
+  }
+  worldStale_ = false;
+}
 
 uint64_t Transform::hierarchyVersion() const {
   uint64_t newest = version_;
@@ -47,11 +73,20 @@ void Transform::SetLocalScale(const Vector3& scale) {
   Touch();
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+  if (worldStale_) ComputeWorld();
+  return worldPosition_;
+}
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+  if (worldStale_) ComputeWorld();
+  return worldRotation_;
+}
 
-Vector3 Transform::lossyScale() const { return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_; }
+Vector3 Transform::lossyScale() const {
+  if (worldStale_) ComputeWorld();
+  return worldScale_;
+}
 
 void Transform::SetPosition(const Vector3& position) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(position) : position);

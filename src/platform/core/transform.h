@@ -14,7 +14,7 @@ class GameObject;
 enum class Space { Self, World };
 
 // Placement of a game object relative to its parent. World values are derived from the chain
-// of parents on every read, so they are always current.
+// of parents when first read after a change anywhere up the chain, and kept until the next.
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -75,6 +75,9 @@ class Transform {
 
  private:
   void Touch();
+  // Forgets the world pose of this transform and everything below it.
+  void InvalidateWorld();
+  void ComputeWorld() const;
   void DetachFromParent();
 
   GameObject& owner_;
@@ -84,6 +87,12 @@ class Transform {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t version_ = 0;
+  // A stale transform has stale children all the way down, so invalidation stops at the
+  // first one already stale.
+  mutable bool worldStale_ = true;
+  mutable Vector3 worldPosition_;
+  mutable Quaternion worldRotation_;
+  mutable Vector3 worldScale_ = Vector3::One();
 };
 
 }  // namespace engine

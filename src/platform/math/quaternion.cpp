@@ -104,25 +104,6 @@ Vector3 Quaternion::EulerAngles() const {
   return {WrapDegrees360(pitch * kRad2Deg), WrapDegrees360(yaw * kRad2Deg), WrapDegrees360(roll * kRad2Deg)};
 }
 
-Quaternion Quaternion::Normalized() const {
-  const float length = std::sqrt(x * x + y * y + z * z + w * w);
-  if (length < kEpsilon) return Identity();
-  return {x / length, y / length, z / length, w / length};
-}
-
-Quaternion Quaternion::operator*(const Quaternion& o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y,
-          w * o.y - x * o.z + y * o.w + z * o.x,
-          w * o.z + x * o.y - y * o.x + z * o.w,
-          w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vector3 Quaternion::operator*(const Vector3& v) const {
-  const Vector3 u{x, y, z};
-  const Vector3 t = Cross(u, v) * 2.0f;
-  return v + t * w + Cross(u, t);
-}
-
 float Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
 float Angle(const Quaternion& a, const Quaternion& b) {

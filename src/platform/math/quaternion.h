@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <ostream>
 
 #include "platform/math/vector3.h"
@@ -31,8 +32,16 @@ struct Quaternion {
   Quaternion Inverse() const { return {-x, -y, -z, w}; }
   Quaternion Normalized() const;
 
-  Quaternion operator*(const Quaternion& o) const;
-  Vector3 operator*(const Vector3& v) const;
+  // Inline: transforms and physics compose rotations on every read and every step.
+  Quaternion operator*(const Quaternion& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
+  Vector3 operator*(const Vector3& v) const {
+    const Vector3 u{x, y, z};
+    const Vector3 t = Cross(u, v) * 2.0f;
+    return v + t * w + Cross(u, t);
+  }
   constexpr bool operator==(const Quaternion& o) const {
     return x == o.x && y == o.y && z == o.z && w == o.w;
   }
@@ -44,6 +53,12 @@ float Angle(const Quaternion& a, const Quaternion& b);
 // Both clamp the fraction to [0, 1].
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
 Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);
+
+inline Quaternion Quaternion::Normalized() const {
+  const float length = std::sqrt(x * x + y * y + z * z + w * w);
+  if (length < kEpsilon) return Identity();
+  return {x / length, y / length, z / length, w / length};
+}
 
 inline std::ostream& operator<<(std::ostream& out, const Quaternion& q) {
   return out << '(' << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ')';

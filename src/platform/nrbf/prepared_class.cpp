@@ -1,5 +1,7 @@
 #include "platform/nrbf/prepared_class.h"
 
+#include <algorithm>
+
 #include "platform/nrbf/stream_writer.h"
 #include "platform/nrbf/utf8.h"
 
@@ -23,6 +25,9 @@ PreparedClass::PreparedClass(std::string_view className, int32_t libraryId, std:
     if (!IsValidUtf8(member.name) || !IsSupportedMemberType(member.type)) return;
   }
   metadata_ = StreamWriter::ClassMetadataBytes(className, libraryId, members);
+  membersInOwnLibrary_ = std::all_of(members.begin(), members.end(), [libraryId](const MemberInfo& member) {
+    return member.type.binary != BinaryType::Class || member.type.libraryId == libraryId;
+  });
   valid_ = true;
 }
 

@@ -26,6 +26,9 @@ class PreparedClass {
   int32_t libraryId() const { return libraryId_; }
   std::span<const MemberInfo> members() const { return members_; }
   std::span<const uint8_t> metadata() const { return metadata_; }
+  // Every member of a class type names the class's own library (the reader then checks one
+  // library id for the whole class).
+  bool membersInOwnLibrary() const { return membersInOwnLibrary_; }
 
  private:
   std::string_view className_;
@@ -33,6 +36,7 @@ class PreparedClass {
   std::vector<MemberInfo> members_;
   std::vector<uint8_t> metadata_;
   bool valid_ = false;
+  bool membersInOwnLibrary_ = false;
 };
 
 // Whether the serializer reads and writes members of this type.

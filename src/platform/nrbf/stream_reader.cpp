@@ -9,8 +9,6 @@
 
 namespace engine::nrbf {
 
-float ValueView::AsSingle() const { return std::bit_cast<float>(static_cast<uint32_t>(bits_)); }
-
 int32_t ObjectView::id() const { return stream_->objects_[index_].id; }
 
 std::string_view ObjectView::className() const {
@@ -22,11 +20,22 @@ int32_t ObjectView::libraryId() const { return stream_->layouts_[stream_->object
 std::string_view ObjectView::libraryName() const { return stream_->LibraryName(libraryId()).value_or(""); }
 
 Stream::Stream() {
-  // Room for a typical stream up front, so reading one costs a handful of allocations.
+  // Room for a typical stream up front, so reading one costs a handful of allocations, and
+  // a reused stream none.
   libraries_.reserve(2);
   layouts_.reserve(4);
   objects_.reserve(4);
   values_.reserve(32);
+}
+
+void Stream::Reset() {
+  libraries_.clear();
+  layouts_.clear();
+  members_.clear();
+  objects_.clear();
+  values_.clear();
+  rootIndex_ = 0;
+  size_ = 0;
 }
 
 std::optional<std::string_view> Stream::LibraryName(int32_t libraryId) const {
@@ -36,34 +45,43 @@ std::optional<std::string_view> Stream::LibraryName(int32_t libraryId) const {
   return std::nullopt;
 }
 
+// An object or string of the stream, by its id, for the references to it.
+struct StreamReferent {
+  int32_t id;
+  bool isString;
+  std::string_view text;
+  uint32_t object;
+};
+
 // Reads front to back with one cursor; the first failure stops everything and is kept with
 // the offset where it happened.
 class StreamReader {
  public:
-  StreamReader(std::span<const uint8_t> bytes, std::span<const PreparedClass* const> known)
-      : bytes_(bytes), known_(known) {
-    referents_.reserve(8);
+  StreamReader(std::span<const uint8_t> bytes, std::span<const PreparedClass* const> known, Stream& stream,
+               std::vector<StreamReferent>& referents)
+      : bytes_(bytes), known_(known), referents_(referents), stream_(stream) {
+    stream_.Reset();
+    referents_.clear();
   }
 
-  Result<Stream> Read() {
+  // False with the reason in `error` when the bytes are no stream.
+  bool Read(std::string* error) {
     ReadHeader();
     ReadTopLevelRecords();
     ResolveReferences();
     CheckLibraries();
     FindRoot();
-    if (!error_.empty()) return Error(std::move(error_));
+    if (!error_.empty()) {
+      if (error) *error = std::move(error_);
+      return false;
+    }
     stream_.size_ = pos_;
-    return std::move(stream_);
+    return true;
   }
 
- private:
-  struct Referent {
-    int32_t id;
-    bool isString;
-    std::string_view text;
-    uint32_t object;
-  };
+  using Referent = StreamReferent;
 
+ private:
   bool failed() const { return !error_.empty(); }
 
   // Also moves the cursor to the end, so that every later read fails at once.
@@ -256,15 +274,14 @@ class StreamReader {
       Fail("too many classes");
       return 0;
     }
-    const size_t nameStart = pos_;
-    const std::string_view name = LengthPrefixed();
-    if (failed()) return 0;
-    if (const PreparedClass* prepared = FindKnown(name, nameStart)) {
-      pos_ = nameStart + prepared->metadata().size();
+    if (const PreparedClass* prepared = FindKnown(pos_)) {
+      pos_ += prepared->metadata().size();
       stream_.layouts_.push_back({prepared->className(), prepared->libraryId(), 0,
-                                  static_cast<uint32_t>(prepared->members().size()), prepared->members().data()});
+                                  static_cast<uint32_t>(prepared->members().size()), prepared->members().data(), prepared});
       return static_cast<uint32_t>(stream_.layouts_.size() - 1);
     }
+    const std::string_view name = LengthPrefixed();
+    if (failed()) return 0;
     const int32_t count = Int32();
     if (failed()) return 0;
     if (count < 0 || static_cast<size_t>(count) > kMaxMembers) {
@@ -283,18 +300,20 @@ class StreamReader {
     for (MemberInfo& member : members) ReadAdditionalInfo(member.type);
     const int32_t libraryId = Int32();
     if (failed()) return 0;
-    stream_.layouts_.push_back({name, libraryId, first, static_cast<uint32_t>(count), nullptr});
+    stream_.layouts_.push_back({name, libraryId, first, static_cast<uint32_t>(count), nullptr, nullptr});
     return static_cast<uint32_t>(stream_.layouts_.size() - 1);
   }
 
-  const PreparedClass* FindKnown(std::string_view name, size_t metadataStart) const {
+  // The known class whose metadata the bytes at `start` repeat exactly (its name's length
+  // and first letter sort out the others cheaply).
+  const PreparedClass* FindKnown(size_t start) const {
+    const size_t remaining = bytes_.size() - start;
+    if (remaining < 2) return nullptr;
+    const uint8_t* at = bytes_.data() + start;
     for (const PreparedClass* prepared : known_) {
-      if (!prepared->valid() || prepared->className() != name) continue;
       const std::span<const uint8_t> metadata = prepared->metadata();
-      if (bytes_.size() - metadataStart >= metadata.size() &&
-          std::memcmp(bytes_.data() + metadataStart, metadata.data(), metadata.size()) == 0) {
-        return prepared;
-      }
+      if (!prepared->valid() || metadata.size() > remaining || metadata[0] != at[0] || metadata[1] != at[1]) continue;
+      if (std::memcmp(at, metadata.data(), metadata.size()) == 0) return prepared;
     }
     return nullptr;
   }
@@ -322,13 +341,25 @@ class StreamReader {
   void ReadPrimitive(PrimitiveType type, ValueView& value) {
     value.kind_ = ValueKind::Primitive;
     value.primitive_ = type;
-    value.bits_ = LittleEndian(PrimitiveSize(type));
+    const size_t size = PrimitiveSize(type);
+    if constexpr (std::endian::native == std::endian::little) {
+      if (bytes_.size() - pos_ >= 8) {  // room for the widest: one unconditional copy
+        uint64_t bits = 0;
+        std::memcpy(&bits, bytes_.data() + pos_, 8);
+        value.bits_ = size == 8 ? bits : bits & ((uint64_t{1} << (8 * size)) - 1);
+        pos_ += size;
+      } else {
+        value.bits_ = LittleEndian(size);
+      }
+    } else {
+      value.bits_ = LittleEndian(size);
+    }
     if (type == PrimitiveType::Boolean && value.bits_ > 1) Fail("Boolean value is neither 0 nor 1");
   }
 
   // The value of a member of any kind but Primitive: a record of its own.
   ValueView ReadObjectValue(const MemberType& type, size_t depth) {
-    ValueView value;
+    ValueView value{};
     recordStart_ = pos_;
     auto record = static_cast<RecordType>(Byte());
     while (!failed() && record == RecordType::BinaryLibrary) {
@@ -349,7 +380,7 @@ class StreamReader {
       case RecordType::BinaryObjectString:
         if (!stringAllowed) break;
         value.kind_ = ValueKind::String;
-        value.text_ = ReadStringObject();
+        value.SetText(ReadStringObject());
         return value;
       case RecordType::ClassWithMembersAndTypes:
       case RecordType::ClassWithId:
@@ -393,7 +424,7 @@ class StreamReader {
       if (target == nullptr) return Fail("reference to unknown object ", id, "");
       value.reference_ = false;
       value.kind_ = target->isString ? ValueKind::String : ValueKind::Object;
-      value.text_ = target->text;
+      value.SetText(target->text);
       value.object_ = target->object;
     }
   }
@@ -404,6 +435,7 @@ class StreamReader {
       if (!stream_.LibraryName(layout.libraryId)) {
         return Fail("class " + std::string(layout.name) + " names unknown library " + std::to_string(layout.libraryId));
       }
+      if (layout.preparedClass != nullptr && layout.preparedClass->membersInOwnLibrary()) continue;
       const MemberInfo* members = stream_.MembersOf(layout);
       for (uint32_t i = 0; i < layout.memberCount; ++i) {
         const MemberType& type = members[i].type;
@@ -429,12 +461,26 @@ class StreamReader {
   std::string error_;
   int32_t rootId_ = 0;
   bool hasReferences_ = false;
-  std::vector<Referent> referents_;
-  Stream stream_;
+  std::vector<Referent>& referents_;
+  Stream& stream_;
 };
 
 Result<Stream> ReadStream(std::span<const uint8_t> bytes, std::span<const PreparedClass* const> known) {
-  return StreamReader(bytes, known).Read();
+  StreamDecoder decoder;
+  if (auto read = decoder.Read(bytes, known); !read) return read.error();
+  return std::move(decoder.stream_);
+}
+
+StreamDecoder::StreamDecoder() : referents_(std::make_unique<std::vector<StreamReferent>>()) {
+  referents_->reserve(8);
+}
+
+StreamDecoder::~StreamDecoder() = default;
+
+Result<const Stream*> StreamDecoder::Read(std::span<const uint8_t> bytes, std::span<const PreparedClass* const> known) {
+  std::string error;
+  if (!StreamReader(bytes, known, stream_, *referents_).Read(&error)) return Error(std::move(error));
+  return &stream_;
 }
 
 }  // namespace engine::nrbf

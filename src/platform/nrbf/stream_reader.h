@@ -1,11 +1,14 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/base/result.h"
@@ -15,6 +18,9 @@
 namespace engine::nrbf {
 
 class Stream;
+class StreamDecoder;
+class StreamReader;
+struct StreamReferent;
 
 enum class ValueKind : uint8_t { Null, Primitive, String, Object };
 
@@ -27,21 +33,30 @@ class ValueView {
   uint64_t bits() const { return bits_; }
   bool AsBoolean() const { return bits_ != 0; }
   int32_t AsInt32() const { return static_cast<int32_t>(static_cast<uint32_t>(bits_)); }
-  float AsSingle() const;
-  std::string_view text() const { return text_; }
+  float AsSingle() const { return std::bit_cast<float>(static_cast<uint32_t>(bits_)); }
+  std::string_view text() const { return {text_, textSize_}; }
   // Index of the object, for Stream::object().
   uint32_t objectIndex() const { return object_; }
 
  private:
   friend class StreamReader;
   friend class Stream;
-  ValueKind kind_ = ValueKind::Null;
-  PrimitiveType primitive_ = PrimitiveType::None;
-  bool reference_ = false;  // until resolved: `object_` holds the id referred to
-  uint64_t bits_ = 0;
-  std::string_view text_;
-  uint32_t object_ = 0;
+  void SetText(std::string_view text) {
+    text_ = text.data();
+    textSize_ = static_cast<uint32_t>(text.size());
+  }
+
+  // Plain data, so that a stream makes room for a record's values with one zeroing: a
+  // zeroed value is a null one. Declare values with {}.
+  ValueKind kind_;
+  PrimitiveType primitive_;
+  bool reference_;  // until resolved: `object_` holds the id referred to
+  uint32_t textSize_;
+  uint64_t bits_;
+  const char* text_;
+  uint32_t object_;
 };
+static_assert(std::is_trivially_default_constructible_v<ValueView>);
 
 class ObjectView {
  public:
@@ -52,6 +67,9 @@ class ObjectView {
   int32_t id() const;
   std::string_view className() const;
   int32_t libraryId() const;
+  // The known class whose metadata the object's class record repeated byte for byte; null
+  // for a class the stream described in its own way.
+  const PreparedClass* preparedClass() const;
   // The name of the object's library; every library id of a read stream resolves.
   std::string_view libraryName() const;
   size_t memberCount() const;
@@ -84,7 +102,10 @@ class Stream {
 
  private:
   friend class StreamReader;
+  friend class StreamDecoder;
   friend class ObjectView;
+
+  void Reset();
 
   struct Library {
     int32_t id;
@@ -96,6 +117,7 @@ class Stream {
     uint32_t firstMember;
     uint32_t memberCount;
     const MemberInfo* prepared;  // the members of a recognised prepared class, else null
+    const PreparedClass* preparedClass;  // that class
   };
 
   const MemberInfo* MembersOf(const Layout& layout) const {
@@ -124,6 +146,9 @@ inline ObjectView::ObjectView(const Stream& stream, uint32_t index)
       memberCount_(stream.layouts_[stream.objects_[index].layout].memberCount) {}
 
 inline size_t ObjectView::memberCount() const { return memberCount_; }
+inline const PreparedClass* ObjectView::preparedClass() const {
+  return stream_->layouts_[stream_->objects_[index_].layout].preparedClass;
+}
 inline const MemberInfo& ObjectView::member(size_t i) const { return members_[i]; }
 inline const ValueView& ObjectView::value(size_t i) const { return values_[i]; }
 
@@ -150,5 +175,24 @@ inline size_t ObjectView::FindMember(std::string_view name, size_t hint) const {
 // that class's member list as it is (the classes must outlive the stream); any other is
 // read in full.
 Result<Stream> ReadStream(std::span<const uint8_t> bytes, std::span<const PreparedClass* const> known = {});
+
+// Reads stream after stream into the same storage, as ReadStream does: once it has seen a few,
+// reading one allocates nothing (a failure's reason still may).
+class StreamDecoder {
+ public:
+  StreamDecoder();
+  ~StreamDecoder();
+  StreamDecoder(const StreamDecoder&) = delete;
+  StreamDecoder& operator=(const StreamDecoder&) = delete;
+
+  // The stream at the front of `bytes`, valid until the next Read, or why the bytes are no
+  // stream.
+  Result<const Stream*> Read(std::span<const uint8_t> bytes, std::span<const PreparedClass* const> known);
+
+ private:
+  friend Result<Stream> ReadStream(std::span<const uint8_t>, std::span<const PreparedClass* const>);
+  Stream stream_;
+  std::unique_ptr<std::vector<StreamReferent>> referents_;
+};
 
 }  // namespace engine::nrbf

@@ -94,9 +94,13 @@ void BulletWorld::RebuildBody(BodyEntry& entry) {
     btVector3 low, high;
     shape->getAabb(btTransform::getIdentity(), low, high);
     const btVector3 extent = high - low;
-    const float inner = 0.5f * std::min({extent.x(), extent.y(), extent.z()});
-    body.setCcdMotionThreshold(inner);
-    body.setCcdSweptSphereRadius(0.9f * inner);
+    const float thinnest = std::min({extent.x(), extent.y(), extent.z()});
+    entry.sweepExtent = FromBullet(extent);
+    entry.sweepThreshold = thinnest;
+    body.setCcdMotionThreshold(thinnest);
+    body.setCcdSweptSphereRadius(0.45f * thinnest);
+  } else {
+    entry.sweepThreshold = 0.0f;
   }
   const int group = kinematic ? filter::kKinematic : filter::kDynamic;
   const int mask = !hasShape ? 0 : kinematic ? filter::kKinematicMask : filter::kDynamicMask;
@@ -116,7 +120,7 @@ void BulletWorld::MoveBodyToTransform(BodyEntry& entry) {
   // A kinematic body keeps its previous pose as the start of this step's motion, so it
   // carries what it touches along.
   entry.body->setCenterOfMassTransform(MakeTransform(transform.position(), transform.rotation()));
-  world_->updateSingleAabb(entry.body.get());
+  RefreshBounds(*entry.body);
   entry.version = transform.hierarchyVersion();
   entry.depth = DepthOf(transform);
 }

@@ -19,7 +19,9 @@ namespace {
 constexpr float kLongestRay = 1e5f;
 
 struct Candidates : btBroadphaseRayCallback {
-  std::vector<const btCollisionObject*> objects;
+  explicit Candidates(std::vector<const btCollisionObject*>& found) : objects(found) { objects.clear(); }
+
+  std::vector<const btCollisionObject*>& objects;
 
   void Aim(const btVector3& from, const btVector3& to) {
     btVector3 direction = to - from;
@@ -39,12 +41,21 @@ struct Candidates : btBroadphaseRayCallback {
 
 }  // namespace
 
-std::vector<ColliderEntry*> BulletWorld::CollidersOf(const btCollisionObject* object) const {
-  WorldEntry* entry = EntryOfObject(object);
-  if (!entry) return {};
-  if (entry->kind == WorldEntry::Kind::Collider) return {static_cast<ColliderEntry*>(entry)};
-  return static_cast<BodyEntry*>(entry)->members;
+namespace {
+
+// Calls `visit` for each collider that a collision object stands for: itself, or a body's.
+template <class Visit>
+void ForEachColliderOf(const btCollisionObject* object, Visit visit) {
+  WorldEntry* entry = BulletWorld::EntryOfObject(object);
+  if (!entry) return;
+  if (entry->kind == WorldEntry::Kind::Collider) {
+    visit(static_cast<const ColliderEntry*>(entry));
+    return;
+  }
+  for (const ColliderEntry* member : static_cast<BodyEntry*>(entry)->members) visit(member);
 }
+
+}  // namespace
 
 bool BulletWorld::Admits(const ColliderEntry& entry, LayerMask mask, QueryTriggers triggers) const {
   const bool placed = entry.placement == ColliderEntry::Placement::Own ||
@@ -73,23 +84,23 @@ bool BulletWorld::Raycast(const Vector3& origin, const Vector3& direction, float
   const float length = std::min(maxDistance, kLongestRay);
   const btVector3 from = ToBullet(origin);
   const btVector3 to = ToBullet(origin + unit * length);
-  Candidates candidates;
+  Candidates candidates(candidates_);
   candidates.Aim(from, to);
   broadphase_->rayTest(from, to, candidates);
 
   const ColliderEntry* best = nullptr;
   RayIntersection bestHit;
   for (const btCollisionObject* object : candidates.objects) {
-    for (const ColliderEntry* entry : CollidersOf(object)) {
-      if (!Admits(*entry, mask, triggers)) continue;
+    ForEachColliderOf(object, [&](const ColliderEntry* entry) {
+      if (!Admits(*entry, mask, triggers)) return;
       const ShapeGeometry geometry = WorldGeometry(*entry);
-      if (ShapeContainsPoint(geometry, origin)) continue;
+      if (ShapeContainsPoint(geometry, origin)) return;
       const auto found = IntersectRay(geometry, origin, unit, length);
-      if (!found) continue;
-      if (best && (found->distance > bestHit.distance || (found->distance == bestHit.distance && entry->id > best->id))) continue;
+      if (!found) return;
+      if (best && (found->distance > bestHit.distance || (found->distance == bestHit.distance && entry->id > best->id))) return;
       best = entry;
       bestHit = *found;
-    }
+    });
   }
   if (!best) return false;
   if (hit) {
@@ -107,17 +118,17 @@ std::vector<Collider*> BulletWorld::OverlapSphere(const Vector3& center, float r
                                                   QueryTriggers triggers) {
   if (!(radius >= 0.0f) || !std::isfinite(radius) || !IsFinite(center)) return {};
   SyncMembership();
-  Candidates candidates;
+  Candidates candidates(candidates_);
   const btVector3 reach(radius, radius, radius);
   broadphase_->aabbTest(ToBullet(center) - reach, ToBullet(center) + reach, candidates);
 
   std::vector<const ColliderEntry*> inside;
   for (const btCollisionObject* object : candidates.objects) {
-    for (const ColliderEntry* entry : CollidersOf(object)) {
+    ForEachColliderOf(object, [&](const ColliderEntry* entry) {
       if (Admits(*entry, mask, triggers) && ShapeOverlapsSphere(WorldGeometry(*entry), center, radius)) {
         inside.push_back(entry);
       }
-    }
+    });
   }
   std::sort(inside.begin(), inside.end(), [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
   std::vector<Collider*> found;

@@ -78,6 +78,18 @@ void BulletWorld::Sync() {
   membershipChanged_ = false;
 }
 
+void BulletWorld::SyncForStep() {
+  // The step refreshes the bounds of every awake object itself, before it looks for pairs.
+  deferAwakeBounds_ = true;
+  Sync();
+  deferAwakeBounds_ = false;
+}
+
+void BulletWorld::RefreshBounds(btCollisionObject& object) {
+  if (deferAwakeBounds_ && object.isActive()) return;
+  world_->updateSingleAabb(&object);
+}
+
 void BulletWorld::SyncMembership() {
   if (membershipChanged_) Sync();
 }
@@ -229,19 +241,24 @@ void BulletWorld::PlaceOwnObject(ColliderEntry& entry) {
     flags |= entry.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     group = entry.owner ? filter::kBodyTrigger : filter::kStaticTrigger;
     mask = entry.owner ? filter::kBodyTriggerMask : filter::kStaticTriggerMask;
-    object->setActivationState(DISABLE_DEACTIVATION);
   } else {
     flags |= btCollisionObject::CF_STATIC_OBJECT;
   }
+  // A body's trigger moves with it and must notice static geometry. Everything else here
+  // stays put and sleeps, as Bullet lets static bodies do: its bounds are then refreshed
+  // only when it moves (UpdateOwnPose), and it still meets every awake body.
+  object->setActivationState(entry.owner && entry.fields.isTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   object->setCollisionFlags(flags);
   world_->addCollisionObject(object.get(), group, mask);
+  // With the contact margin around it, as every later refresh gives it.
+  world_->updateSingleAabb(object.get());
   entry.object = std::move(object);
   entry.placement = ColliderEntry::Placement::Own;
 }
 
 void BulletWorld::UpdateOwnPose(ColliderEntry& entry) {
   entry.object->setWorldTransform(MakeTransform(entry.geometry.position, entry.geometry.rotation));
-  world_->updateSingleAabb(entry.object.get());
+  RefreshBounds(*entry.object);
 }
 
 void BulletWorld::UpdateChildPose(ColliderEntry& entry) {
@@ -251,7 +268,7 @@ void BulletWorld::UpdateChildPose(ColliderEntry& entry) {
   for (int i = 0; i < owner.compound->getNumChildShapes(); ++i) {
     if (owner.compound->getChildShape(i) != entry.shape.get()) continue;
     owner.compound->updateChildTransform(i, MakeTransform(entry.geometry.position, entry.geometry.rotation));
-    if (owner.body) world_->updateSingleAabb(owner.body.get());
+    if (owner.body) RefreshBounds(*owner.body);
     return;
   }
 }

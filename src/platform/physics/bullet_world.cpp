@@ -7,6 +7,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/physics/bullet_broadphase.h"
+#include "platform/physics/bullet_dynamics_world.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/bullet_materials.h"
 #include "platform/physics/collider.h"
@@ -81,11 +83,10 @@ bool BodyEntry::dynamic() const { return body && !builtKinematic; }
 BulletWorld::BulletWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(std::make_unique<QuickRayBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<OwnerFilter>(ignoredLayers_)),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get())) {
+      world_(std::make_unique<SweptOnceWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get())) {
   // Each body gets its own gravity (or none) every step.
   world_->setGravity(btVector3(0, 0, 0));
   // Static geometry's bounds are refreshed when it moves (UpdateOwnPose), not every step.
@@ -191,7 +192,7 @@ void BulletWorld::ReleaseAll() {
 }
 
 void BulletWorld::Step(float dt) {
-  Sync();
+  SyncForStep();
   for (const auto& body : bodies_) PrepareBody(*body, dt);
   world_->stepSimulation(dt, 0, dt);
   WriteBack();
@@ -224,6 +225,26 @@ void BulletWorld::PrepareBody(BodyEntry& entry, float dt) {
   const Quaternion turn = rb.rotation();
   const Vector3 local = turn.Inverse() * angularAcceleration;
   body.applyTorque(ToBullet(torque + turn * Scale(rb.inertia_, local)));
+  ChooseSweep(entry, force, dt);
+}
+
+void BulletWorld::ChooseSweep(BodyEntry& entry, const Vector3& force, float dt) const {
+  if (entry.sweepThreshold <= 0.0f) return;
+  // A body cannot pass through anything in a step whose motion along each of its own axes
+  // is less than its size along that axis: whatever the surface's orientation, the motion
+  // across it is then less than the body's depth across it, and the step ends overlapping.
+  // Only other steps are swept. The margin covers the turn and the contact pushes that the
+  // estimate leaves out.
+  constexpr float kMargin = 0.75f;
+  const Rigidbody& rb = *entry.rigidbody;
+  const Vector3 pull = rb.useGravity ? gravity_ : Vector3::Zero();
+  const Vector3 motion = (rb.velocity_ + (force / rb.SafeMass() + pull) * dt) * dt;
+  const Vector3 along = rb.rotation().Inverse() * motion;
+  const Vector3& size = entry.sweepExtent;
+  const bool contained = std::fabs(along.x) < size.x * kMargin && std::fabs(along.y) < size.y * kMargin &&
+                         std::fabs(along.z) < size.z * kMargin;
+  constexpr float kAlways = 1e-4f;
+  entry.body->setCcdMotionThreshold(contained ? 0.0f : kAlways);
 }
 
 void BulletWorld::WriteBack() {

@@ -127,6 +127,9 @@ struct BodyEntry : WorldEntry {
   uint64_t version = 0;
   int depth = 0;
   Vector3 velocityBeforeStep;
+  // Continuous collision: the body's size along its own axes; 0 for a body never swept.
+  Vector3 sweepExtent;
+  float sweepThreshold = 0.0f;
 
   bool dynamic() const;
 };
@@ -159,6 +162,8 @@ class BulletWorld {
   void Step(float dt);
   // Everything: membership, shapes and the placements game code gave the transforms.
   void Sync();
+  // Sync, before a step.
+  void SyncForStep();
   // Only what was switched on or off since the last step, so a query finds the bodies and
   // colliders that exist now; placements stay as the last step left them.
   void SyncMembership();
@@ -191,14 +196,17 @@ class BulletWorld {
   ColliderFields ReadFields(const ColliderEntry& entry) const;
   ShapeGeometry ComputeGeometry(const Collider& collider, const ColliderFields& fields, const BodyEntry* owner) const;
 
+  // A moved object's bounds in the broadphase, unless the step about to run refreshes them.
+  void RefreshBounds(btCollisionObject& object);
+
   // Step.
   void PrepareBody(BodyEntry& entry, float dt);
+  void ChooseSweep(BodyEntry& entry, const Vector3& force, float dt) const;
   void WriteBack();
 
   // Queries.
   ShapeGeometry WorldGeometry(const ColliderEntry& entry) const;
   bool Admits(const ColliderEntry& entry, LayerMask mask, QueryTriggers triggers) const;
-  std::vector<ColliderEntry*> CollidersOf(const btCollisionObject* object) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -210,7 +218,10 @@ class BulletWorld {
   std::vector<std::unique_ptr<BodyEntry>> bodies_;
   std::vector<std::unique_ptr<ColliderEntry>> colliders_;
   ContactReporter reporter_;
+  // The broadphase's candidates of the query being answered, kept from query to query.
+  std::vector<const btCollisionObject*> candidates_;
   bool membershipChanged_ = false;
+  bool deferAwakeBounds_ = false;
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
 };
 

@@ -112,10 +112,16 @@ Font::Font(std::string path, std::unique_ptr<Face> face) : path_(std::move(path)
 Font::~Font() = default;
 
 Result<std::unique_ptr<Font>> Font::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return Error("Cannot open font file " + path);
   auto face = std::make_unique<Face>();
-  face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In one read: a font is several hundred kilobytes, and byte by byte it took milliseconds.
+  const std::streamoff size = in.tellg();
+  if (size > 0) {
+    face->data.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(face->data.data()), size)) face->data.clear();
+  }
   const int offset = face->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) return Error("Not a TrueType font: " + path);
   stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->line_gap);

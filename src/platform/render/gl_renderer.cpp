@@ -1,6 +1,9 @@
 #include "platform/render/gl_renderer.h"
 
 #include <algorithm>
+#include <ctime>
+#include <cmath>
+#include <cstdint>
 
 #include "platform/log/log.h"
 #include "platform/render/gl/gl_api.h"
@@ -26,12 +29,84 @@ struct GlRenderer::State {
   RenderStats stats;
   int max_samples = 0;
   bool rendered = false;
+  bool time_passes = false;
+  bool cleared = false;  // this frame's depth was cleared for every camera at once
+  double pass_start = 0.0;
 
   explicit State(SdlWindow& w) : window(w) {}
   void ClearViewport(const GlCameraSetup& camera);
   int DrawCamera(const RenderFrame& frame, size_t slot, const GlCameraSetup& camera);
   int DrawScreenCanvases(const RenderFrame& frame, const std::vector<GlCameraSetup>& cameras, int width, int height);
+  void StartPasses();
+  // With pass timing on, waits for the GPU and books the time since the last mark.
+  void EndPass(RenderPass pass);
 };
+
+namespace {
+
+// Processor time of the whole process, the software rasteriser's threads included: on a
+// shared machine it says what a pass costs better than the clock on the wall does.
+double ProcessMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+// Whether the cameras that clear their own rectangle tile the whole target (one camera over
+// all of it, or a split screen): then nothing else needs clearing.
+bool CamerasCover(const std::vector<GlCameraSetup>& cameras, int width, int height) {
+  std::vector<PixelRect> rects;
+  for (const GlCameraSetup& camera : cameras) {
+    const bool clears = camera.camera->clear == CameraClear::Sky || camera.camera->clear == CameraClear::SolidColor;
+    if (!clears) continue;
+    const PixelRect& p = camera.pixels;
+    const int x0 = std::max(0, p.x), y0 = std::max(0, p.y);
+    const int x1 = std::min(width, p.x + p.width), y1 = std::min(height, p.y + p.height);
+    if (x1 > x0 && y1 > y0) rects.push_back({x0, y0, x1 - x0, y1 - y0});
+  }
+  int64_t area = 0;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    area += static_cast<int64_t>(rects[i].width) * rects[i].height;
+    for (size_t j = i + 1; j < rects.size(); ++j) {
+      const PixelRect& a = rects[i];
+      const PixelRect& b = rects[j];
+      const bool overlap = a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+      if (overlap) return false;  // overlapping rectangles: the sum says nothing
+    }
+  }
+  return area == static_cast<int64_t>(width) * height;
+}
+
+// More than one camera shares the screen.
+bool SplitScreen(const RenderFrame& frame) {
+  int shown = 0;
+  for (const RenderCamera& camera : frame.cameras) {
+    const Rect& v = camera.view.viewport;
+    if (v.width > 0.0f && v.height > 0.0f && v.width * v.height < 0.999f) ++shown;
+  }
+  return shown > 1;
+}
+
+bool AllDrawTheSky(const std::vector<GlCameraSetup>& cameras) {
+  return std::all_of(cameras.begin(), cameras.end(),
+                     [](const GlCameraSetup& camera) { return camera.camera->clear == CameraClear::Sky; });
+}
+
+}  // namespace
+
+void GlRenderer::State::StartPasses() {
+  if (!time_passes) return;
+  gl.Finish();
+  pass_start = ProcessMilliseconds();
+}
+
+void GlRenderer::State::EndPass(RenderPass pass) {
+  if (!time_passes) return;
+  gl.Finish();
+  const double now = ProcessMilliseconds();
+  stats.passMilliseconds[static_cast<size_t>(pass)] += now - pass_start;
+  pass_start = now;
+}
 
 Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(SdlWindow& window) {
   auto state = std::make_unique<State>(window);
@@ -59,6 +134,7 @@ GlRenderer::GlRenderer(std::unique_ptr<State> state) : state_(std::move(state)) 
 GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::WaitForGpu() { state_->gl.Finish(); }
+void GlRenderer::SetPassTiming(bool on) { state_->time_passes = on; }
 
 const RenderStats& GlRenderer::stats() const { return state_->stats; }
 const FontSet* GlRenderer::fonts() const { return state_->fonts.get(); }
@@ -72,6 +148,7 @@ void GlRenderer::State::ClearViewport(const GlCameraSetup& camera) {
   g.Enable(GL_SCISSOR_TEST);
   g.Scissor(p.x, p.y, p.width, p.height);
   g.DepthMask(GL_TRUE);
+  if (cleared) return;
   switch (camera.camera->clear) {
     case CameraClear::Sky:
     case CameraClear::DepthOnly: g.Clear(GL_DEPTH_BUFFER_BIT); break;
@@ -87,13 +164,18 @@ void GlRenderer::State::ClearViewport(const GlCameraSetup& camera) {
 
 int GlRenderer::State::DrawCamera(const RenderFrame& frame, size_t slot, const GlCameraSetup& camera) {
   ClearViewport(camera);
+  EndPass(RenderPass::Clear);
   int draws = 0;
-  if (camera.camera->clear == CameraClear::Sky) draws += scene->DrawSky(camera, frame.environment);
   const GLuint shadow = targets->shadowTexture();
   draws += scene->DrawOpaque(slot, camera, frame.environment, shadow);
+  EndPass(RenderPass::Opaque);
+  // After the opaque meshes, so the sky only shades what they leave uncovered.
+  if (camera.camera->clear == CameraClear::Sky) draws += scene->DrawSky(camera, frame.environment);
+  EndPass(RenderPass::Sky);
   draws += scene->DrawTransparent(slot, camera, frame.environment, shadow);
   draws += particles->Draw(slot, camera, frame.environment);
   draws += ui->DrawWorldCanvases(frame, camera, &stats.uiCommands);
+  EndPass(RenderPass::Transparent);
   stats.meshesDrawn += scene->MeshesDrawn(slot);
   stats.particlesDrawn += particles->ParticlesDrawn(slot);
   return draws;
@@ -125,41 +207,57 @@ void GlRenderer::Render(const RenderFrame& frame) {
   const WindowSize size = s.window.DrawableSize();
   const int width = std::max(1, size.width), height = std::max(1, size.height);
   const QualitySettings quality = s.window.qualitySettings();
+  // The 3D view may be drawn smaller and stretched; the screen canvases stay sharp.
+  const float scale = std::clamp(SplitScreen(frame) ? quality.splitScreenScale : quality.renderScale, 0.25f, 1.0f);
+  const int scene_width = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  const int scene_height = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
   int samples = std::min(quality.msaaSamples, s.max_samples);
-  if (!s.targets->Ensure(width, height, samples)) {
+  // A window on the screen is drawn straight into; a hidden one (screenshots, tests) keeps its
+  // picture in a target of its own, to be read back at any time.
+  const bool on_window = s.window.shown();
+  if (!s.targets->Ensure(width, height, scene_width, scene_height, samples, on_window)) {
     Log::Warning("Multisampled targets refused; drawing without multisampling");
     samples = 0;
-    s.targets->Ensure(width, height, 0);
+    s.targets->Ensure(width, height, scene_width, scene_height, 0, on_window);
   }
   s.targets->EnsureShadowMap(quality.shadowMapSize);
   s.stats = {};
-  const std::vector<GlCameraSetup> cameras = SetUpCameras(frame.cameras, width, height);
+  s.StartPasses();
+  const std::vector<GlCameraSetup> cameras = SetUpCameras(frame.cameras, scene_width, scene_height);
+  const std::vector<GlCameraSetup> screen_cameras = SetUpCameras(frame.cameras, width, height);
   s.stats.cameras = static_cast<int>(cameras.size());
-  s.scene->Prepare(frame, cameras, quality.shadowMapSize, quality.meshDetail);
+  s.scene->Prepare(frame, cameras, quality);
   s.particles->Prepare(frame, cameras);
   int draws = s.scene->RenderShadows(*s.targets, frame.environment);
+  s.EndPass(RenderPass::Shadows);
 
   s.gl.BindFramebuffer(GL_FRAMEBUFFER, s.targets->sceneFramebuffer());
-  s.gl.Viewport(0, 0, width, height);
+  s.gl.Viewport(0, 0, scene_width, scene_height);
   s.gl.Disable(GL_SCISSOR_TEST);
+  // Where cameras drawing the sky tile the view, one clear of the whole depth buffer does for
+  // all of them (a software rasteriser clears a whole buffer far faster than rectangles of it).
+  // Otherwise each camera clears its own rectangle over a black picture.
+  s.cleared = CamerasCover(cameras, scene_width, scene_height) && AllDrawTheSky(cameras);
   s.gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   s.gl.DepthMask(GL_TRUE);
-  s.gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  s.gl.Clear(s.cleared ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   for (size_t slot = 0; slot < cameras.size(); ++slot) draws += s.DrawCamera(frame, slot, cameras[slot]);
   s.gl.Disable(GL_SCISSOR_TEST);
   s.targets->Resolve();
-  draws += s.post->Run(*s.targets, cameras, quality.bloom);
+  s.EndPass(RenderPass::Resolve);
+  draws += s.post->Run(*s.targets, cameras, quality, [&s](RenderPass pass) { s.EndPass(pass); });
   s.gl.BindFramebuffer(GL_FRAMEBUFFER, s.targets->final().framebuffer);
-  draws += s.DrawScreenCanvases(frame, cameras, width, height);
+  draws += s.DrawScreenCanvases(frame, screen_cameras, width, height);
   s.gl.Disable(GL_SCISSOR_TEST);
   s.ui->EndFrame();
+  s.EndPass(RenderPass::Ui);
   s.stats.drawCalls = draws;
   s.rendered = true;
 }
 
 void GlRenderer::Present() {
   State& s = *state_;
-  if (s.rendered) {
+  if (s.rendered && s.targets->final().framebuffer != 0) {
     const GlColorTarget& final = s.targets->final();
     const WindowSize size = s.window.DrawableSize();
     s.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, final.framebuffer);

@@ -12,8 +12,10 @@ namespace engine {
 class SdlWindow;
 
 // The OpenGL 3.3 core renderer. Each frame: one shadow map for the arena, then per camera the
-// sky, lit meshes, transparent meshes, particles and world canvases into an HDR target, bloom
-// and tone mapping into the final picture, and the screen canvases on top.
+// lit meshes, the sky behind them, transparent meshes, particles and world canvases into an
+// HDR target at the quality's share of the window's size, bloom and tone mapping into the
+// composed picture, stretched over the window's when smaller, and the screen canvases on top
+// at the window's own resolution.
 class GlRenderer final : public Renderer {
  public:
   // Fails when the window's context lacks what the renderer needs. Text is left out (with an
@@ -30,6 +32,9 @@ class GlRenderer final : public Renderer {
 
   // Blocks until the GPU has finished every command given so far (for timing).
   void WaitForGpu();
+  // Times every stage of the frame into stats().passMilliseconds (for benchmarks: it waits
+  // for the GPU between stages).
+  void SetPassTiming(bool on);
 
   // The faces text is drawn with (null when none was found); UI layout measures with these.
   const FontSet* fonts() const;

@@ -8,6 +8,7 @@ NullWindow::NullWindow(const WindowOptions& options)
     : size_{options.width, options.height}, fullscreen_(options.fullscreen) {
   quality_ = options.quality;
   keepMode_ = options.keepMode;
+  keepQuality_ = options.keepQuality;
   modes_ = NormalizeDisplayModes({{1280, 720, 60}, {1600, 900, 60}, {1920, 1080, 60}, {options.width, options.height, 60}});
 }
 

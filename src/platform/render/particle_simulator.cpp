@@ -22,6 +22,13 @@ void ParticleSimulator::Play() {
   EmitDue(-1.0f, 0.0f);
 }
 
+void ParticleSimulator::PlayUnseen() {
+  emitting_ = true;
+  time_ = 0.0f;
+  carry_ = 0.0f;
+  particles_.clear();
+}
+
 void ParticleSimulator::Stop() { emitting_ = false; }
 
 void ParticleSimulator::Clear() {
@@ -40,6 +47,13 @@ void ParticleSimulator::Update(float dt) {
   const float previous = time_;
   time_ += dt;
   EmitDue(previous, dt);
+  if (settings_.duration > 0.0f && time_ >= settings_.duration) emitting_ = false;
+}
+
+void ParticleSimulator::UpdateUnseen(float dt) {
+  particles_.clear();
+  if (dt <= 0.0f || !emitting_) return;
+  time_ += dt;
   if (settings_.duration > 0.0f && time_ >= settings_.duration) emitting_ = false;
 }
 

@@ -50,10 +50,15 @@ class ParticleSimulator {
   void SetEmissionScale(float scale) { emission_scale_ = scale; }
 
   void Play();
+  // Play for an effect nobody sees: the emission clock starts, no particles are made.
+  void PlayUnseen();
   void Stop();
   void Clear();
   void Emit(int count);
   void Update(float dt);
+  // For an effect that nobody sees: its emission clock runs (so it stops when its duration
+  // is over) but it makes and moves no particles.
+  void UpdateUnseen(float dt);
 
   bool IsEmitting() const { return emitting_; }
   // Emitting, or still showing particles.

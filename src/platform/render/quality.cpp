@@ -1,17 +1,40 @@
 #include "platform/render/quality.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace engine {
 
 QualitySettings SettingsForQuality(QualityLevel level) {
+  QualitySettings q;
   switch (level) {
-    case QualityLevel::Low: return {0, 0, false, 0.5f, 1};
-    case QualityLevel::Medium: return {2, 1024, true, 0.75f, 1};
-    case QualityLevel::High: return {4, 2048, true, 1.0f, 1};
-    case QualityLevel::Ultra: return {8, 4096, true, 1.0f, 2};
+    case QualityLevel::Low:
+      q.particleShare = 0.5f;
+      q.renderScale = q.splitScreenScale = 0.6f;
+      break;
+    case QualityLevel::Medium:
+      q.shadowMapSize = 1536;
+      q.shadowTaps = 1;
+      q.bloom = true;
+      q.particleShare = 0.75f;
+      q.renderScale = 0.75f;
+      q.splitScreenScale = 0.65f;
+      break;
+    case QualityLevel::High:
+      q.msaaSamples = 4;
+      q.shadowMapSize = 2048;
+      q.shadowTaps = 4;
+      q.bloom = q.wideBloom = q.reflections = true;
+      break;
+    case QualityLevel::Ultra:
+      q.msaaSamples = 8;
+      q.shadowMapSize = 4096;
+      q.shadowTaps = 9;
+      q.bloom = q.wideBloom = q.reflections = true;
+      q.meshDetail = 2;
+      break;
   }
-  return {};
+  return q;
 }
 
 const char* QualityLevelName(QualityLevel level) {
@@ -32,6 +55,19 @@ std::vector<std::string> QualityLevelNames() {
 
 QualityLevel QualityLevelFromIndex(int index) {
   return static_cast<QualityLevel>(std::clamp(index, 0, kQualityLevelCount - 1));
+}
+
+std::optional<QualityLevel> QualityLevelFromName(std::string_view name) {
+  for (int i = 0; i < kQualityLevelCount; ++i) {
+    const auto level = static_cast<QualityLevel>(i);
+    const std::string_view known = QualityLevelName(level);
+    const bool same = known.size() == name.size() &&
+                      std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
+                        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                      });
+    if (same) return level;
+  }
+  return std::nullopt;
 }
 
 }  // namespace engine

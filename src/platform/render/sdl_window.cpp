@@ -55,6 +55,8 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const WindowOptions& option
   }
   window->quality_ = options.quality;
   window->keepMode_ = options.keepMode;
+  window->keepQuality_ = options.keepQuality;
+  window->shown_ = !options.hidden;
   window->SetVsync(options.vsync);
   Log::Info("Window on video driver " + window->driver_ + " with " + window->gl_renderer_);
   return window;

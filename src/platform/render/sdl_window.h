@@ -31,6 +31,8 @@ class SdlWindow final : public Window {
   bool SetResolution(const DisplayMode& mode, bool fullscreen) override;
   void SwapBuffers() override;
   bool CloseRequested() const override { return close_requested_; }
+  // Shown on the screen (not a hidden window for screenshots and tests).
+  bool shown() const { return shown_; }
   void RequestClose() override { close_requested_ = true; }
 
   // Reacts to quit and window events; the input layer passes every event it polls through here.
@@ -55,6 +57,7 @@ class SdlWindow final : public Window {
   std::string driver_;
   std::string gl_renderer_;
   bool close_requested_ = false;
+  bool shown_ = true;
 };
 
 }  // namespace engine

@@ -32,10 +32,12 @@ struct WindowOptions {
   bool resizable = true;
   bool hidden = false;  // for screenshots and tests
   bool vsync = true;
-  QualityLevel quality = QualityLevel::High;
+  QualityLevel quality = kDefaultQualityLevel;
   // The size and full-screen flag were chosen for this run (on the command line, or for a
   // screenshot): the player's saved display settings leave them as they are.
   bool keepMode = false;
+  // The quality was chosen for this run (on the command line): the saved one leaves it alone.
+  bool keepQuality = false;
 };
 
 // The game's window and its display. The quality level lives here so that the options and
@@ -63,10 +65,12 @@ class Window {
   QualitySettings qualitySettings() const { return SettingsForQuality(quality_); }
   void SetQualityLevel(QualityLevel level) { quality_ = level; }
   bool keepsMode() const { return keepMode_; }
+  bool keepsQuality() const { return keepQuality_; }
 
  protected:
-  QualityLevel quality_ = QualityLevel::High;
+  QualityLevel quality_ = kDefaultQualityLevel;
   bool keepMode_ = false;
+  bool keepQuality_ = false;
 };
 
 // Sorts and removes repeats (the same size and rate in another pixel format).

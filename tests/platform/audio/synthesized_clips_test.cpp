@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,28 @@ TEST_F(SynthesizedClips, OnDemandEachClipIsMadeWhenFirstLookedForAndNoOther) {
   }
   EXPECT_EQ(service.FindClip("no_such_clip"), nullptr);
   EXPECT_EQ(service.ClipNames().size(), clips_->size());
+}
+
+// Where nothing is heard, silent clips stand in for the game's sounds; they must be exactly as
+// long as the sounds they stand for, or sounds would end at other times in such runs.
+TEST_F(SynthesizedClips, SilentStandInsAreAsLongAsTheirSounds) {
+  for (const auto& [name, clip] : *clips_) {
+    SCOPED_TRACE(name);
+    const std::optional<AudioClip> standIn = ClipSynthesizer::SilentStandIn(name);
+    ASSERT_TRUE(standIn.has_value());
+    EXPECT_EQ(standIn->frameCount(), clip.frameCount());
+    EXPECT_EQ(standIn->channels(), clip.channels());
+    EXPECT_EQ(standIn->loopable(), clip.loopable());
+    EXPECT_TRUE(std::all_of(standIn->samples().begin(), standIn->samples().end(), [](float s) { return s == 0.0f; }));
+  }
+  EXPECT_FALSE(ClipSynthesizer::SilentStandIn("no_such_clip").has_value());
+
+  AudioService silent(nullptr);
+  silent.SynthesizeClipsOnDemand();
+  silent.MakeSilentStandIns();
+  const auto music = silent.FindClip(clip_names::kMatchMusic);
+  ASSERT_NE(music, nullptr);
+  EXPECT_EQ(music->frameCount(), Clip(clip_names::kMatchMusic).frameCount());
 }
 
 TEST_F(SynthesizedClips, BlipIsAHighWarningTone) {

@@ -70,14 +70,24 @@ TEST(NullWindowTest, ResolutionAndFullScreenBehaveLikeADisplay) {
 
 TEST(QualityTest, LevelsRiseInCostAndOutOfRangeIndicesClamp) {
   EXPECT_EQ(QualityLevelNames(), (std::vector<std::string>{"Low", "Medium", "High", "Ultra"}));
-  int previous_samples = -1, previous_shadow = -1;
-  for (int i = 0; i < kQualityLevelCount; ++i) {
-    const QualitySettings s = SettingsForQuality(static_cast<QualityLevel>(i));
-    EXPECT_GT(s.msaaSamples, previous_samples);
-    EXPECT_GT(s.shadowMapSize, previous_shadow);
-    previous_samples = s.msaaSamples;
-    previous_shadow = s.shadowMapSize;
+  // Each level draws at least as much as the one below on every count, and more on some.
+  for (int i = 1; i < kQualityLevelCount; ++i) {
+    const QualitySettings low = SettingsForQuality(static_cast<QualityLevel>(i - 1));
+    const QualitySettings high = SettingsForQuality(static_cast<QualityLevel>(i));
+    EXPECT_GE(high.msaaSamples, low.msaaSamples) << i;
+    EXPECT_GT(high.shadowMapSize, low.shadowMapSize) << i;
+    EXPECT_GE(high.shadowTaps, low.shadowTaps) << i;
+    EXPECT_GE(high.bloom, low.bloom) << i;
+    EXPECT_GE(high.wideBloom, low.wideBloom) << i;
+    EXPECT_GE(high.reflections, low.reflections) << i;
+    EXPECT_GE(high.particleShare, low.particleShare) << i;
+    EXPECT_GE(high.renderScale, low.renderScale) << i;
+    EXPECT_GE(high.splitScreenScale, low.splitScreenScale) << i;
+    EXPECT_LE(high.renderScale, 1.0f) << i;
+    EXPECT_LE(high.splitScreenScale, high.renderScale) << i;
   }
+  EXPECT_LT(SettingsForQuality(kDefaultQualityLevel).renderScale, 1.0f)
+      << "a new install draws its 3D view smaller than the window, to keep 60 frames a second on slow machines";
   EXPECT_EQ(QualityLevelFromIndex(-3), QualityLevel::Low);
   EXPECT_EQ(QualityLevelFromIndex(9), QualityLevel::Ultra);
   NullWindow window;

@@ -12,6 +12,7 @@ std::unique_ptr<AudioSystem> AudioSystem::Create(std::unique_ptr<AudioDevice> de
     system->audio().AddSynthesizedClips();
   } else {
     system->audio().SynthesizeClipsOnDemand();
+    system->audio().MakeSilentStandIns();
   }
   system->audio().Start();
   return system;

@@ -27,7 +27,36 @@ constexpr std::pair<std::string_view, Synthesis> kClips[] = {
     {clip_names::kMatchMusic, &ClipSynthesizer::MatchMusic},
 };
 
+// The shape of each clip as the synthesis makes it (a test keeps the two in step), so that a run
+// where nothing is heard can stand silence of the same length in without making the sound.
+struct ClipShape {
+  std::string_view name;
+  std::size_t frames;
+  int channels;
+  bool loopable;
+};
+
+constexpr ClipShape kShapes[] = {
+    {clip_names::kEngine, 48000, 1, true},       {clip_names::kMachineGun, 10560, 1, false},
+    {clip_names::kRocketLaunch, 67200, 1, false}, {clip_names::kExplosion, 105600, 1, false},
+    {clip_names::kTesla, 48000, 1, false},        {clip_names::kFlyswatter, 19200, 1, false},
+    {clip_names::kPickup, 36000, 1, false},       {clip_names::kBlip, 4080, 1, false},
+    {clip_names::kMenuMove, 2400, 1, false},      {clip_names::kMenuClick, 10560, 1, false},
+    {clip_names::kHitTaken, 7680, 1, false},      {clip_names::kHitMarker, 3360, 1, false},
+    {clip_names::kDestroyed, 43200, 1, false},    {clip_names::kKill, 24000, 1, false},
+    {clip_names::kMusic, 1440000, 2, true},       {clip_names::kMatchMusic, 1440000, 2, true},
+};
+
 }  // namespace
+
+std::optional<AudioClip> ClipSynthesizer::SilentStandIn(std::string_view name) {
+  for (const ClipShape& shape : kShapes) {
+    if (shape.name != name) continue;
+    return AudioClip(std::string(name), shape.channels,
+                     std::vector<float>(shape.frames * static_cast<std::size_t>(shape.channels), 0.0f), shape.loopable);
+  }
+  return std::nullopt;
+}
 
 std::vector<AudioClip> ClipSynthesizer::SynthesizeAll() {
   // The music is by far the longest to make; it is made beside the rest.

@@ -49,6 +49,9 @@ class ClipSynthesizer {
   static AudioClip MenuClick();
   static AudioClip Music();         // the menus' music: stereo, a seamless loop
   static AudioClip MatchMusic();    // the fight's music, darker and busier; stereo, a seamless loop
+  // For a run where nothing is heard: a silent clip of the same length, channels and looping
+  // as the game's sound of that name, made in no time; none for another name.
+  static std::optional<AudioClip> SilentStandIn(std::string_view name);
   static AudioClip HitTaken();      // your drone is hit
   static AudioClip HitMarker();     // a hit you landed
   static AudioClip Destroyed();     // your drone is destroyed

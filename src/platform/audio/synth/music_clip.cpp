@@ -234,6 +234,7 @@ AudioClip Render(const Song& song) {
 }  // namespace
 
 AudioClip ClipSynthesizer::Music() { return Render(kMenuSong); }
+
 AudioClip ClipSynthesizer::MatchMusic() { return Render(kMatchSong); }
 
 }  // namespace engine

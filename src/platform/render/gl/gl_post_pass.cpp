@@ -6,28 +6,29 @@ namespace engine {
 
 GlPostPass::~GlPostPass() {
   if (vao_) gl_.DeleteVertexArrays(1, &vao_);
-  if (black_) gl_.DeleteTextures(1, &black_);
 }
 
 Result<void> GlPostPass::Init() {
-  if (auto built = bright_.Build(gl_, "bloom-bright", nullptr, shaders::kFullScreenVertex, shaders::kBrightFragment);
-      !built) {
-    return built;
-  }
-  if (auto built = blur_.Build(gl_, "bloom-blur", nullptr, shaders::kFullScreenVertex, shaders::kBlurFragment); !built) {
-    return built;
-  }
-  if (auto built = composite_.Build(gl_, "composite", nullptr, shaders::kFullScreenVertex, shaders::kCompositeFragment);
-      !built) {
-    return built;
+  struct Stage {
+    GlProgram& program;
+    const char* name;
+    const char* defines;
+    const char* fragment;
+  };
+  const Stage stages[] = {
+      {bright_, "bloom-bright", nullptr, shaders::kBrightFragment},
+      {blur_, "bloom-blur", nullptr, shaders::kBlurFragment},
+      {plain_composite_, "composite", "#define BLOOM 0\n#define WIDE_BLOOM 0\n", shaders::kCompositeFragment},
+      {bloom_composite_, "composite-bloom", "#define BLOOM 1\n#define WIDE_BLOOM 0\n", shaders::kCompositeFragment},
+      {wide_composite_, "composite-wide-bloom", "#define BLOOM 1\n#define WIDE_BLOOM 1\n", shaders::kCompositeFragment},
+  };
+  for (const Stage& stage : stages) {
+    if (auto built = stage.program.Build(gl_, stage.name, stage.defines, shaders::kFullScreenVertex, stage.fragment);
+        !built) {
+      return built;
+    }
   }
   gl_.GenVertexArrays(1, &vao_);
-  const uint8_t black[4] = {0, 0, 0, 255};
-  gl_.GenTextures(1, &black_);
-  gl_.BindTexture(GL_TEXTURE_2D, black_);
-  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   return {};
 }
 
@@ -50,7 +51,34 @@ int GlPostPass::Blur(const GlColorTarget& source, GlColorTarget& via, GlColorTar
   return 2;
 }
 
-int GlPostPass::Run(GlTargets& targets, const std::vector<GlCameraSetup>& cameras, bool bloom) {
+int GlPostPass::Bloom(GlTargets& targets, bool wide) {
+  // Straight to a quarter of the size: each of the four filtered taps averages a 2×2 block,
+  // so the bright pass covers every pixel once.
+  bright_.Use();
+  bright_.Set("uSource", 0);
+  bright_.Set("uThreshold", 1.0f);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindTexture(GL_TEXTURE_2D, targets.resolved().texture);
+  bright_.Set("uTexel", 1.0f / static_cast<float>(targets.resolved().width),
+              1.0f / static_cast<float>(targets.resolved().height));
+  DrawInto(targets.blurA());
+  int draws = 1;
+  draws += Blur(targets.blurA(), targets.blurB(), targets.blurA(), 1.0f);
+  if (wide) {
+    draws += Blur(targets.blurA(), targets.blurB(), targets.blurA(), 2.0f);
+    draws += Blur(targets.blurA(), targets.wideB(), targets.wideA(), 1.0f);
+    draws += Blur(targets.wideA(), targets.wideB(), targets.wideA(), 2.0f);
+  }
+  return draws;
+}
+
+const GlProgram& GlPostPass::Composite(bool bloom, bool wide) const {
+  if (!bloom) return plain_composite_;
+  return wide ? wide_composite_ : bloom_composite_;
+}
+
+int GlPostPass::Run(GlTargets& targets, const std::vector<GlCameraSetup>& cameras, const QualitySettings& quality,
+                    const std::function<void(RenderPass)>& passDone) {
   gl_.Disable(GL_DEPTH_TEST);
   gl_.Disable(GL_BLEND);
   gl_.Disable(GL_CULL_FACE);
@@ -59,51 +87,43 @@ int GlPostPass::Run(GlTargets& targets, const std::vector<GlCameraSetup>& camera
   int draws = 0;
   bool glow = false;
   for (const GlCameraSetup& camera : cameras) glow = glow || camera.camera->postProcess.bloomStrength > 0.0f;
-  glow = glow && bloom;
-  if (glow) {
-    bright_.Use();
-    bright_.Set("uSource", 0);
-    bright_.Set("uThreshold", 1.0f);
-    gl_.ActiveTexture(GL_TEXTURE0);
-    gl_.BindTexture(GL_TEXTURE_2D, targets.resolved().texture);
-    bright_.Set("uTexel", 0.5f / static_cast<float>(targets.resolved().width),
-                0.5f / static_cast<float>(targets.resolved().height));
-    DrawInto(targets.bright());
-    ++draws;
-    draws += Blur(targets.bright(), targets.blurB(), targets.blurA(), 1.0f);
-    draws += Blur(targets.blurA(), targets.blurB(), targets.blurA(), 2.0f);
-    draws += Blur(targets.blurA(), targets.wideB(), targets.wideA(), 1.0f);
-    draws += Blur(targets.wideA(), targets.wideB(), targets.wideA(), 2.0f);
-  }
-  const GlColorTarget& final = targets.final();
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, final.framebuffer);
-  gl_.Viewport(0, 0, final.width, final.height);
+  glow = glow && quality.bloom;
+  const bool wide = glow && quality.wideBloom;
+  if (glow) draws += Bloom(targets, wide);
+  passDone(RenderPass::Bloom);
+  const GlColorTarget& composed = targets.composed();
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, composed.framebuffer);
+  gl_.Viewport(0, 0, composed.width, composed.height);
   // Screen parts no camera covers stay black, as on a console split screen.
   gl_.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   gl_.Clear(GL_COLOR_BUFFER_BIT);
-  composite_.Use();
-  composite_.Set("uScene", 0);
-  composite_.Set("uBloom", 1);
-  composite_.Set("uBloomWide", 2);
-  composite_.Set("uScreenSize", static_cast<float>(final.width), static_cast<float>(final.height));
+  const GlProgram& composite = Composite(glow, wide);
+  composite.Use();
+  composite.Set("uScene", 0);
+  composite.Set("uBloom", 1);
+  composite.Set("uBloomWide", 2);
+  composite.Set("uScreenSize", static_cast<float>(composed.width), static_cast<float>(composed.height));
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindTexture(GL_TEXTURE_2D, targets.resolved().texture);
   gl_.ActiveTexture(GL_TEXTURE1);
-  gl_.BindTexture(GL_TEXTURE_2D, glow ? targets.blurA().texture : black_);
+  gl_.BindTexture(GL_TEXTURE_2D, targets.blurA().texture);
   gl_.ActiveTexture(GL_TEXTURE2);
-  gl_.BindTexture(GL_TEXTURE_2D, glow ? targets.wideA().texture : black_);
+  gl_.BindTexture(GL_TEXTURE_2D, targets.wideA().texture);
   for (const GlCameraSetup& camera : cameras) {
     const PostProcessProfile& profile = camera.camera->postProcess;
     const PixelRect& p = camera.pixels;
     gl_.Viewport(p.x, p.y, p.width, p.height);
-    composite_.Set("uBloomStrength", glow ? profile.bloomStrength : 0.0f);
-    composite_.Set("uExposure", profile.exposure);
-    composite_.Set("uSaturation", profile.saturation);
-    composite_.Set("uVignette", profile.vignette);
+    composite.Set("uBloomStrength", glow ? profile.bloomStrength : 0.0f);
+    composite.Set("uExposure", profile.exposure);
+    composite.Set("uSaturation", profile.saturation);
+    composite.Set("uVignette", profile.vignette);
     gl_.DrawArrays(GL_TRIANGLES, 0, 3);
     ++draws;
   }
   gl_.ActiveTexture(GL_TEXTURE0);
+  passDone(RenderPass::Composite);
+  targets.Upscale();
+  passDone(RenderPass::Upscale);
   return draws;
 }
 

@@ -21,6 +21,7 @@ class GlProgram {
   // `common` is pasted after the version line of both stages.
   Result<void> Build(const GlApi& gl, const std::string& name, const char* common, const char* vertex,
                      const char* fragment);
+  bool valid() const { return program_ != 0; }
   void Use() const;
 
   void Set(const char* uniform, int value) const;

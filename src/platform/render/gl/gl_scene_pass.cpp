@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/log/log.h"
 #include "platform/render/gl/gl_shaders.h"
 #include "platform/render/visibility.h"
 
@@ -22,9 +23,7 @@ GlScenePass::~GlScenePass() {
 }
 
 Result<void> GlScenePass::Init() {
-  if (auto built = lit_.Build(gl_, "mesh", shaders::kEnvironment, shaders::kMeshVertex, shaders::kMeshFragment); !built) {
-    return built;
-  }
+  if (auto lit = LitProgram(SettingsForQuality(kDefaultQualityLevel)); !lit) return lit.error();
   if (auto built = shadow_.Build(gl_, "shadow", nullptr, shaders::kShadowVertex, shaders::kShadowFragment); !built) {
     return built;
   }
@@ -86,10 +85,41 @@ void GlScenePass::AppendSorted(const RenderFrame& frame, std::vector<uint32_t>& 
   }
 }
 
-void GlScenePass::Prepare(const RenderFrame& frame, const std::vector<GlCameraSetup>& cameras, int shadow_map_size,
-                          int detail) {
+Result<const GlProgram*> GlScenePass::LitProgram(const QualitySettings& quality) {
+  const int taps = quality.shadowMapSize > 0 ? quality.shadowTaps : 0;
+  const int key = taps * 2 + (quality.reflections ? 1 : 0);
+  if (broken_lit_.contains(key)) return Error("the mesh shader for this quality did not build");
+  auto& slot = lit_[key];
+  if (!slot) {
+    auto program = std::make_unique<GlProgram>();
+    const std::string defines = "#define SHADOW_TAPS " + std::to_string(taps) + "\n#define REFLECTIONS " +
+                                (quality.reflections ? "1" : "0") + "\n" + shaders::kEnvironment;
+    if (auto built = program->Build(gl_, "mesh", defines.c_str(), shaders::kMeshVertex, shaders::kMeshFragment); !built) {
+      lit_.erase(key);
+      broken_lit_.insert(key);
+      return built.error();
+    }
+    slot = std::move(program);
+  }
+  return slot.get();
+}
+
+void GlScenePass::Prepare(const RenderFrame& frame, const std::vector<GlCameraSetup>& cameras,
+                          const QualitySettings& quality) {
+  const int shadow_map_size = quality.shadowMapSize;
   const bool shadows = shadow_map_size > 0;
-  meshes_.EnsureDetail(detail);
+  // A variant that does not build (it never should: the default one did) is logged once and
+  // drawn with the default's shader.
+  if (auto lit = LitProgram(quality)) {
+    current_lit_ = *lit;
+  } else {
+    if (!broken_lit_logged_.contains(lit.error().message())) {
+      Log::Error(lit.error().message());
+      broken_lit_logged_.insert(lit.error().message());
+    }
+    if (auto fallback = LitProgram(SettingsForQuality(kDefaultQualityLevel))) current_lit_ = *fallback;
+  }
+  meshes_.EnsureDetail(quality.meshDetail);
   instance_data_.clear();
   camera_draws_.assign(cameras.size(), {});
   std::vector<uint32_t> opaque, transparent;
@@ -167,7 +197,9 @@ int GlScenePass::RenderShadows(GlTargets& targets, const Environment&) {
 }
 
 int GlScenePass::DrawSky(const GlCameraSetup& camera, const Environment& environment) {
-  gl_.Disable(GL_DEPTH_TEST);
+  // On the far plane, behind everything drawn before it.
+  gl_.Enable(GL_DEPTH_TEST);
+  gl_.DepthFunc(GL_LEQUAL);
   gl_.DepthMask(GL_FALSE);
   gl_.Disable(GL_BLEND);
   gl_.Disable(GL_CULL_FACE);
@@ -176,21 +208,24 @@ int GlScenePass::DrawSky(const GlCameraSetup& camera, const Environment& environ
   sky_.Set("uInverseViewProj", camera.viewProjection.Inverse());
   gl_.BindVertexArray(empty_vao_);
   gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+  gl_.DepthFunc(GL_LESS);
+  gl_.DepthMask(GL_TRUE);
   return 1;
 }
 
 void GlScenePass::UseMeshProgram(const GlCameraSetup& camera, const Environment& environment, GLuint shadow_texture) {
-  lit_.Use();
-  ApplyEnvironment(lit_, environment, camera.camera->view.position);
-  lit_.Set("uViewProj", camera.viewProjection);
-  lit_.Set("uAmbientSky", environment.ambientSky);
-  lit_.Set("uAmbientGround", environment.ambientGround);
-  lit_.Set("uShadowMatrix", shadow_matrix_);
-  lit_.Set("uShadows", shadows_ && shadow_texture ? 1 : 0);
-  lit_.Set("uShadowTexel", shadow_texel_);
-  lit_.Set("uShadowTexelWorld", shadow_texel_world_);
-  lit_.Set("uInstances", 0);
-  lit_.Set("uShadowMap", 1);
+  const GlProgram& lit = *current_lit_;
+  lit.Use();
+  ApplyEnvironment(lit, environment, camera.camera->view.position);
+  lit.Set("uViewProj", camera.viewProjection);
+  lit.Set("uAmbientSky", environment.ambientSky);
+  lit.Set("uAmbientGround", environment.ambientGround);
+  lit.Set("uShadowMatrix", shadow_matrix_);
+  lit.Set("uShadows", shadows_ && shadow_texture ? 1 : 0);
+  lit.Set("uShadowTexel", shadow_texel_);
+  lit.Set("uShadowTexelWorld", shadow_texel_world_);
+  lit.Set("uInstances", 0);
+  lit.Set("uShadowMap", 1);
   gl_.ActiveTexture(GL_TEXTURE1);
   gl_.BindTexture(GL_TEXTURE_2D, shadow_texture);
 }
@@ -219,7 +254,7 @@ int GlScenePass::DrawOpaque(size_t slot, const GlCameraSetup& camera, const Envi
   gl_.Enable(GL_CULL_FACE);
   gl_.CullFace(GL_BACK);
   UseMeshProgram(camera, environment, shadow_texture);
-  return DrawRanges(camera_draws_[slot].opaque, lit_);
+  return DrawRanges(camera_draws_[slot].opaque, *current_lit_);
 }
 
 int GlScenePass::DrawTransparent(size_t slot, const GlCameraSetup& camera, const Environment& environment,
@@ -231,7 +266,7 @@ int GlScenePass::DrawTransparent(size_t slot, const GlCameraSetup& camera, const
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl_.Disable(GL_CULL_FACE);
   UseMeshProgram(camera, environment, shadow_texture);
-  const int draws = DrawRanges(camera_draws_[slot].transparent, lit_);
+  const int draws = DrawRanges(camera_draws_[slot].transparent, *current_lit_);
   gl_.DepthMask(GL_TRUE);
   return draws;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -7,6 +10,7 @@
 #include "platform/render/gl/gl_mesh_library.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/gl_targets.h"
+#include "platform/render/quality.h"
 #include "platform/render/render_frame.h"
 #include "platform/base/result.h"
 
@@ -23,8 +27,8 @@ class GlScenePass {
   GlScenePass& operator=(const GlScenePass&) = delete;
 
   Result<void> Init();
-  // `shadow_map_size` 0 draws no sun shadows.
-  void Prepare(const RenderFrame& frame, const std::vector<GlCameraSetup>& cameras, int shadow_map_size, int detail);
+  // A quality without a shadow map size draws no sun shadows.
+  void Prepare(const RenderFrame& frame, const std::vector<GlCameraSetup>& cameras, const QualitySettings& quality);
   // Draws the casters into the shadow map; returns the number of draw calls.
   int RenderShadows(GlTargets& targets, const Environment& environment);
   int DrawSky(const GlCameraSetup& camera, const Environment& environment);
@@ -51,10 +55,16 @@ class GlScenePass {
   void ComputeShadowMatrix(const RenderFrame& frame, int map_size);
   int DrawRanges(const std::vector<DrawRange>& ranges, const GlProgram& program);
   void UseMeshProgram(const GlCameraSetup& camera, const Environment& environment, GLuint shadow_texture);
+  // The lit mesh shader for a quality's shadow filter and reflections, built on first use.
+  Result<const GlProgram*> LitProgram(const QualitySettings& quality);
 
   const GlApi& gl_;
   GlMeshLibrary meshes_;
-  GlProgram lit_, shadow_, sky_;
+  std::map<int, std::unique_ptr<GlProgram>> lit_;
+  const GlProgram* current_lit_ = nullptr;
+  std::set<int> broken_lit_;
+  std::set<std::string> broken_lit_logged_;
+  GlProgram shadow_, sky_;
   GLuint instance_buffer_ = 0, instance_texture_ = 0, empty_vao_ = 0;
   std::vector<float> instance_data_;
   std::vector<CameraDraws> camera_draws_;

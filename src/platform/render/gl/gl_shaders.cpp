@@ -12,12 +12,19 @@ uniform vec3 uFogColor;
 uniform vec4 uFog;  // mode, start, end, density
 uniform vec3 uCameraPos;
 
+// Whole powers by multiplying: a software rasteriser's pow is an exp2 and a log2 per pixel.
+float Pow5(float x) {
+  float x2 = x * x;
+  return x2 * x2 * x;
+}
+
 vec3 SkyColor(vec3 d) {
   float h = d.y;
-  vec3 c = h >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(clamp(h, 0.0, 1.0), 0.5))
+  vec3 c = h >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(clamp(h, 0.0, 1.0)))
                     : mix(uSkyHorizon, uSkyBottom, pow(clamp(-h, 0.0, 1.0), 0.4));
   float s = max(dot(d, -uSunDir), 0.0);
-  return c + uSunColor * (smoothstep(0.9994, 0.9997, s) * 12.0 + pow(s, 24.0) * 0.35 + pow(s, 4.0) * 0.08);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+  return c + uSunColor * (smoothstep(0.9994, 0.9997, s) * 12.0 + s8 * s8 * s8 * 0.35 + s4 * 0.08);
 }
 
 float FogAmount(float distance) {
@@ -74,6 +81,9 @@ uniform mat4 uShadowMatrix;
 out vec4 fragColor;
 
 float SunVisibility(vec3 N, float ndl) {
+#if SHADOW_TAPS == 0
+  return 1.0;
+#else
   if (uShadows == 0) return 1.0;
   // Sampling a little off the surface, more so at grazing light, keeps curved and
   // faceted sides from shadowing themselves in blotches.
@@ -81,11 +91,23 @@ float SunVisibility(vec3 N, float ndl) {
   vec3 s = p.xyz / p.w * 0.5 + 0.5;
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
   float bias = uShadowTexel * (1.5 + 3.0 * sqrt(1.0 - ndl * ndl) / max(ndl, 0.2));
+#if SHADOW_TAPS == 1
+  // One filtered comparison: the sampler blends the four nearest texels' results.
+  return texture(uShadowMap, vec3(s.xy, s.z - bias));
+#elif SHADOW_TAPS == 4
+  float sum = 0.0;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x)
+      sum += texture(uShadowMap, vec3(s.xy + (vec2(x, y) - 0.5) * uShadowTexel, s.z - bias));
+  return sum / 4.0;
+#else
   float sum = 0.0;
   for (int y = -1; y <= 1; ++y)
     for (int x = -1; x <= 1; ++x)
       sum += texture(uShadowMap, vec3(s.xy + vec2(x, y) * uShadowTexel, s.z - bias));
   return sum / 9.0;
+#endif
+#endif
 }
 
 void main() {
@@ -105,12 +127,17 @@ void main() {
     float smoothness = clamp(vEmission.a, 0.0, 1.0);
     vec3 hemi = mix(uAmbientGround, uAmbientSky, N.y * 0.5 + 0.5);
     float nv = max(dot(N, V), 0.0);
-    float fresnel = 0.04 + 0.96 * pow(1.0 - nv, 5.0);
+    float fresnel = 0.04 + 0.96 * Pow5(1.0 - nv);
     float reflectivity = fresnel * smoothness * smoothness;
     vec3 H = normalize(L + V);
     float power = exp2(2.0 + 10.0 * smoothness);
-    float specular = pow(max(dot(N, H), 0.0), power) * (power + 8.0) / 25.13 * (0.04 + 0.96 * pow(1.0 - max(dot(H, V), 0.0), 5.0));
+    float specular = pow(max(dot(N, H), 0.0), power) * (power + 8.0) / 25.13 * (0.04 + 0.96 * Pow5(1.0 - max(dot(H, V), 0.0)));
+#if REFLECTIONS
     vec3 reflection = SkyColor(reflect(-V, N)) * mix(0.35, 1.0, sun);
+#else
+    // The sky's average in place of its mirror image: the same brightness, without the cost.
+    vec3 reflection = mix(uSkyHorizon, uSkyTop, 0.5) * mix(0.35, 1.0, sun);
+#endif
     color = base * (hemi + uSunColor * sun) * (1.0 - reflectivity) + uSunColor * specular * sun * smoothness +
             reflection * reflectivity;
   }
@@ -323,8 +350,13 @@ vec3 ToSrgb(vec3 c) {
 
 void main() {
   vec2 uv = gl_FragCoord.xy / uScreenSize;
-  vec3 hdr = texture(uScene, uv).rgb;
+  // The scene is exactly this picture's size: no filtering needed.
+  vec3 hdr = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
+#if WIDE_BLOOM
   hdr += (texture(uBloom, uv).rgb * 0.6 + texture(uBloomWide, uv).rgb * 0.4) * uBloomStrength;
+#elif BLOOM
+  hdr += texture(uBloom, uv).rgb * uBloomStrength;
+#endif
   hdr *= uExposure;
   vec2 centred = vUv - 0.5;
   hdr *= 1.0 - uVignette * smoothstep(0.2, 0.75, length(centred * vec2(1.0, 0.8)));
@@ -333,7 +365,12 @@ void main() {
   float luma = dot(mapped, vec3(0.2126, 0.7152, 0.0722));
   vec3 ldr = ToSrgb(clamp(mix(vec3(luma), mapped, uSaturation), 0.0, 1.0));
   // Breaks up banding in the sky gradient.
-  float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
+  uvec2 p = uvec2(gl_FragCoord.xy);
+  uint h = p.x * 1664525u + p.y * 1013904223u;
+  h ^= h >> 15u;
+  h *= 2246822519u;
+  h ^= h >> 13u;
+  float noise = float(h & 1023u) / 1023.0 - 0.5;
   fragColor = vec4(ldr + noise / 255.0, 1.0);
 }
 )";

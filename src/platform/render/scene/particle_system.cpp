@@ -1,6 +1,7 @@
 #include "platform/render/scene/particle_system.h"
 
 #include "platform/core/engine.h"
+#include "platform/render/renderer.h"
 #include "platform/render/scene/render_service.h"
 
 namespace engine {
@@ -16,18 +17,27 @@ ParticleSimulator& ParticleSystem::Simulator() {
 void ParticleSystem::Awake() { Simulator(); }
 
 void ParticleSystem::OnEnable() {
-  if (auto* service = engine().GetService<RenderService>()) service->AddParticleSystem(*this);
+  service_ = engine().GetService<RenderService>();
+  if (service_) service_->AddParticleSystem(*this);
   Simulator().SetPlacement(transform().position(), transform().rotation());
-  if (playOnAwake) Simulator().Play();
+  if (playOnAwake) PlayWhereSeen(Simulator());
+}
+
+void ParticleSystem::PlayWhereSeen(ParticleSimulator& simulator) const {
+  if (FramesAreDrawn(engine())) {
+    simulator.Play();
+  } else {
+    simulator.PlayUnseen();
+  }
 }
 
 void ParticleSystem::OnDisable() {
-  if (auto* service = engine().GetService<RenderService>()) service->RemoveParticleSystem(*this);
+  if (service_) service_->RemoveParticleSystem(*this);
 }
 
 void ParticleSystem::Play(bool withChildren) {
   Simulator().SetPlacement(transform().position(), transform().rotation());
-  Simulator().Play();
+  PlayWhereSeen(Simulator());
   if (!withChildren) return;
   for (ParticleSystem* child : gameObject().GetComponentsInChildren<ParticleSystem>()) {
     if (child != this) child->Play(false);
@@ -52,6 +62,11 @@ void ParticleSystem::Clear(bool withChildren) {
 
 void ParticleSystem::LateUpdate() {
   ParticleSimulator& simulator = Simulator();
+  // Without a renderer (headless runs) no frame is built, and nobody would see the particles.
+  if (!service_ || !service_->renderer().WantsFrames()) {
+    simulator.UpdateUnseen(time().deltaTime());
+    return;
+  }
   simulator.SetPlacement(transform().position(), transform().rotation());
   simulator.Update(time().deltaTime());
 }

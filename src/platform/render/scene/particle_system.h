@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class RenderService;
+
 // A particle effect on a scene object. Play and Stop reach the effects on child objects too
 // unless told otherwise; a stopped effect lets its live particles fade out.
 class ParticleSystem : public Component {
@@ -31,7 +33,10 @@ class ParticleSystem : public Component {
 
  private:
   ParticleSimulator& Simulator();
+  // Plays `simulator`, making particles only where frames are drawn.
+  void PlayWhereSeen(ParticleSimulator& simulator) const;
   std::unique_ptr<ParticleSimulator> simulator_;
+  RenderService* service_ = nullptr;  // the engine's, while enabled
 };
 
 }  // namespace engine

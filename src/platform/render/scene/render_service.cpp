@@ -37,6 +37,11 @@ void RenderService::RemoveParticleSystem(ParticleSystem& particles) { std::erase
 void RenderService::AddEnvironment(SceneEnvironment& environment) { AddOnce(environments_, environment); }
 void RenderService::RemoveEnvironment(SceneEnvironment& environment) { std::erase(environments_, &environment); }
 
+bool FramesAreDrawn(const Engine& engine) {
+  const RenderService* service = engine.GetService<RenderService>();
+  return service && service->renderer().WantsFrames();
+}
+
 void RenderService::Render(Engine& engine) {
   if (!renderer_->WantsFrames()) return;
   BuildSceneFrame(*this, frame_, frameCameras_);
@@ -47,6 +52,8 @@ void RenderService::Render(Engine& engine) {
   }
   imagesStale_ = false;
   framesRendered_ = true;
+  counter_.Count(engine.time().unscaledDeltaTime());
+  counter_.AddTo(frame_, width_, height_);
   renderer_->Render(frame_);
 }
 

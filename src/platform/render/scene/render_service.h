@@ -5,6 +5,7 @@
 
 #include "platform/core/service.h"
 #include "platform/render/render_frame.h"
+#include "platform/render/scene/frame_counter.h"
 
 namespace engine {
 
@@ -52,6 +53,10 @@ class RenderService : public Service {
   // renders it. Presenting is left to the program.
   void Render(Engine& engine) override;
 
+  // Counts every rendered frame by its real duration, and is drawn over it when switched on.
+  FrameCounter& frameCounter() { return counter_; }
+  const FrameCounter& frameCounter() const { return counter_; }
+
   // The frame last handed to the renderer, and the Camera component behind each of its cameras.
   const RenderFrame& frame() const { return frame_; }
   const std::vector<const Camera*>& frameCameras() const { return frameCameras_; }
@@ -71,6 +76,11 @@ class RenderService : public Service {
   bool imagesStale_ = false;
   RenderFrame frame_;
   std::vector<const Camera*> frameCameras_;
+  FrameCounter counter_;
 };
+
+// Whether the engine's frames are drawn. Headless runs draw none: what only shows on screen
+// (spinning rotors, faces turned to the camera, screen markers, particles) may then be left out.
+bool FramesAreDrawn(const Engine& engine);
 
 }  // namespace engine
