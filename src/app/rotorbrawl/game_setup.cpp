@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "frame_timing.h"
+#include "frontend/mobile_main_menu_engine.h"
 #include "frontend/saved_data.h"
 #include "game_window.h"
-#include "frontend/mobile_main_menu_engine.h"
 #include "net/brantel_network_discovery.h"
 #include "platform/audio/sdl_audio_device.h"
 #include "platform/core/content/asset_library.h"
