@@ -1,17 +1,15 @@
 #include "frontend/main_menu_engine.h"
 
-#include <algorithm>
-#include <cmath>
-
+#include "frontend/menu_shared.h"
 #include "frontend/options_manager.h"
 #include "frontend/saved_data.h"
-#include "frontend/translation_manager.h"
 #include "input/input_manager.h"
 #include "match/extensions.h"
 #include "match/game_engine.h"
 #include "net/brantel_network_discovery.h"
 #include "net/brantel_network_manager.h"
 #include "net/online_matchmaking.h"
+#include "net/wifi_game_discovery.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input_service.h"
@@ -31,13 +29,7 @@ MainMenuEngine* MainMenuEngine::Instance = nullptr;
 
 namespace {
 
-constexpr float kFadeRate = 1.0f / 3.1415927f;
-constexpr float kGrowth = 0.618f;
 constexpr float kStickPush = 0.5f;
-
-std::string Translate(const std::string& id, const std::vector<std::string>& values = {}) {
-  return TranslationManager::Instance ? TranslationManager::Instance->GetString(id, values) : id;
-}
 
 // The device that flies a slot, as its player knows it; nothing for a computer pilot.
 std::string DeviceName(Owner owner) {
@@ -135,7 +127,7 @@ void MainMenuEngine::Update() {
   ShowLoadingProgress();
   if (HandleBack()) return;
   if (IsInPlayersSelections) RunPlayerSelection();
-  if (IsInLobby && !IsInPlayersSelections) RunOnlineLobby();
+  if (IsInLobby && !IsInPlayersSelections) RunLobby();
 }
 
 void MainMenuEngine::SavePlayerName() {
@@ -145,21 +137,7 @@ void MainMenuEngine::SavePlayerName() {
 }
 
 void MainMenuEngine::CrossFadeBackground() {
-  const float step = time().deltaTime() * kFadeRate;
-  if (Timer2 > 0.0f) {
-    Timer2 -= step;
-  } else {
-    Timer -= step;
-  }
-  if (Timer <= 0.0f) {
-    Timer = Timer2 = 1.0f;
-    if (DecorationFG && DecorationBG) DecorationFG->sprite = DecorationBG->sprite;
-    if (DecorationBG && !Maps.empty()) DecorationBG->sprite = RandomMap().Preview;
-  }
-  if (engine::UiImage* foreground = DecorationFG.get()) {
-    foreground->color = {ogcolor.r, ogcolor.g, ogcolor.b, Timer};
-    foreground->transform().SetLocalScale(engine::Vector3::One() * (1.0f + kGrowth * (1.0f - Timer)));
-  }
+  game::CrossFadeBackground(DecorationBG.get(), DecorationFG.get(), ogcolor, Timer, Timer2, time().deltaTime(), Maps);
 }
 
 bool MainMenuEngine::HandleBack() {
@@ -168,10 +146,14 @@ bool MainMenuEngine::HandleBack() {
   const bool back = devices->GetKeyUpPressedAfter(engine::KeyCode::Escape, screenShownFrame_) ||
                     devices->GetGamepadButtonUpPressedAfter(0, 1, screenShownFrame_);
   if (!back) return false;
-  if (OptionsPanelIsOpen()) return true;
-  if (anim) anim->SetTrigger("Return");
-  if (IsInLobby) LeaveOnlineLobby();
+  Return();
   return true;
+}
+
+void MainMenuEngine::Return() {
+  if (OptionsPanelIsOpen()) return;
+  if (anim) anim->SetTrigger("Return");
+  if (IsInLobby) LeaveLobby();
 }
 
 void MainMenuEngine::RunPlayerSelection() {
@@ -307,18 +289,11 @@ void MainMenuEngine::ChangeAIDifficulty() {
 }
 
 void MainMenuEngine::SetGametypeText() {
-  if (GametypeText) GametypeText->text = Translate(GameEngine::Gametype == Gametype::Lives ? "lives" : "time");
+  if (GametypeText) GametypeText->text = GametypeName();
 }
 
 void MainMenuEngine::SetAIDifficultyText() {
-  if (!AIDifficultyText) return;
-  switch (GameEngine::aidifficulty) {
-    case AIDifficulty::None: AIDifficultyText->text = Translate("none"); break;
-    case AIDifficulty::Easy: AIDifficultyText->text = Translate("easy"); break;
-    case AIDifficulty::Hard: AIDifficultyText->text = Translate("hard"); break;
-    case AIDifficulty::Imposible: AIDifficultyText->text = Translate("imposible"); break;
-    default: AIDifficultyText->text = Translate("normal"); break;
-  }
+  if (AIDifficultyText) AIDifficultyText->text = AIDifficultyName();
 }
 
 void MainMenuEngine::OpenOptions() { OpenOptionsFor(OptionsButton.get()); }
@@ -342,6 +317,12 @@ void MainMenuEngine::ShowLoadingProgress() {
 void MainMenuEngine::AnimatorEventSelectLocalGame() { engine::EventSystem::Select(engine(), LocalGameButton.get()); }
 void MainMenuEngine::AnimatorEventSelectOnlineGame() { engine::EventSystem::Select(engine(), OnlineGameButton.get()); }
 void MainMenuEngine::AnimatorEventSelectFirstMap() { engine::EventSystem::Select(engine(), FirstMap.get()); }
+void MainMenuEngine::AnimatorEventSelectLocalNetwork() { engine::EventSystem::Select(engine(), HostButton.get()); }
+
+void MainMenuEngine::AnimatorEventSelectLobby() {
+  const bool hosting = WiFiServerStart && WiFiServerStart->activeSelf();
+  engine::EventSystem::Select(engine(), hosting ? StartButton.get() : LobbyBackButton.get());
+}
 
 void MainMenuEngine::SetInPlayersSelections(bool shown) {
   IsInPlayersSelections = shown;
@@ -354,22 +335,99 @@ void MainMenuEngine::SetInPlayersSelections(bool shown) {
 }
 
 void MainMenuEngine::GoOnline() {
-  BrantelNetworkManager* session = BrantelNetworkManager::Instance;
-  if (!session || !OnlineMatchmaking::Instance || IsInLobby) return;
-  session->listeners.lobbyListChanged = [this] { UpdatePlayersList(); };
-  networkDrone_ = BrantelNetworkManager::ThisPlayer.drone;
-  lastParticipants_ = 0;
+  if (!BrantelNetworkManager::Instance || !OnlineMatchmaking::Instance || IsInLobby) return;
+  if (WiFiServerStart) WiFiServerStart->SetActive(false);
+  EnterLobby(LobbyKind::Online, "OnlineLobby");
   OnlineMatchmaking::Instance->GoOnline();
-  if (anim) anim->SetTrigger("OnlineLobby");
-  IsInLobby = true;
-  UpdatePlayersList();
-  ShowOnlineLobbyState();
+  ShowLobbyState();
 }
 
-void MainMenuEngine::LeaveOnlineLobby() {
+void MainMenuEngine::WiFiHost() {
+  if (!BrantelNetworkManager::Instance || IsInLobby) return;
+  if (WiFiServerStart) WiFiServerStart->SetActive(true);
+  EnterLobby(LobbyKind::LocalHost, "LanLobby");
+  if (!HostLocalGame() && WiFiServerStart) WiFiServerStart->SetActive(false);
+  ShowLobbyState();
+}
+
+// Announcing a host that could not open would send guests to nobody: the session comes first.
+bool MainMenuEngine::HostLocalGame() {
+  BrantelNetworkManager& session = *BrantelNetworkManager::Instance;
+  session.SetupHost(true);
+  if (session.hostId == engine::net::kNoHost) return false;
+  // The host starts a local-network game by hand, never by the online countdown.
+  BrantelNetworkManager::Listening = false;
+  if (WiFiGameDiscovery* discovery = Discovery.get()) {
+    discovery->broadcastData(SavedData::PlayerName());
+    discovery->Initialize();
+    discovery->StartAsServer();
+  }
+  return true;
+}
+
+void MainMenuEngine::WiFiClient() {
+  BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (!session || IsInLobby) return;
+  if (WiFiServerStart) WiFiServerStart->SetActive(false);
+  EnterLobby(LobbyKind::LocalGuest, "LanLobby");
+  // A guest that loses its host in the lobby looks for a game on this network again.
+  session->listeners.search = [menu = engine::Handle<MainMenuEngine>(this)] {
+    if (MainMenuEngine* shown = menu.get()) shown->ListenForLocalGame();
+  };
+  ListenForLocalGame();
+  ShowLobbyState();
+}
+
+void MainMenuEngine::ListenForLocalGame() {
+  WiFiGameDiscovery* discovery = Discovery.get();
+  if (!discovery || discovery->running()) return;
+  discovery->Initialize();
+  discovery->StartAsClient();
+}
+
+void MainMenuEngine::EnterLobby(LobbyKind kind, const char* trigger) {
+  BrantelNetworkManager::Instance->listeners.lobbyListChanged = [this] { UpdatePlayersList(); };
+  networkDrone_ = BrantelNetworkManager::ThisPlayer.drone;
+  lobbyKind_ = kind;
+  lobbyStatus_.Reset();
+  const bool online = kind == LobbyKind::Online;
+  if (LobbyTitle) LobbyTitle->text = Translate(online ? "online_lobby" : "local_network");
+  if (LobbyHint) LobbyHint->text = Translate(online ? "online_hint" : kind == LobbyKind::LocalHost ? "lan_host_hint" : "lan_guest_hint");
+  if (anim) anim->SetTrigger(trigger);
+  IsInLobby = true;
+  UpdatePlayersList();
+}
+
+void MainMenuEngine::WiFiHostStart() {
+  BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (!session || !BrantelNetworkManager::IsServer || session->serverPlayers.size() < 2 || Maps.empty() || loading_) return;
+  StopLocalDiscovery();
+  StopAnnouncing();
+  CurrentMap = RandomMap();
+  for (const auto& label : MapName) {
+    if (label) label->text = CurrentMap.MapName;
+  }
+  if (LoadingScreen) {
+    LoadingScreen->sprite = CurrentMap.Preview;
+    LoadingScreen->gameObject().SetActive(true);
+  }
+  session->StartMatch(CurrentMap.SceneName);
+}
+
+// The discovery says so when it is stopped while idle; the menu stops only what runs.
+void MainMenuEngine::StopLocalDiscovery() {
+  if (WiFiGameDiscovery* discovery = Discovery.get(); discovery && discovery->running()) discovery->StopBroadcast();
+}
+
+void MainMenuEngine::LeaveLobby() {
   IsInLobby = false;
-  if (OnlineMatchmaking::Instance) OnlineMatchmaking::Instance->Leave();
-  if (BrantelNetworkManager::Instance) BrantelNetworkManager::Instance->Shutdown();
+  StopLocalDiscovery();
+  if (lobbyKind_ == LobbyKind::Online && OnlineMatchmaking::Instance) OnlineMatchmaking::Instance->Leave();
+  if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) {
+    if (lobbyKind_ == LobbyKind::LocalGuest) session->listeners.search = nullptr;
+    session->Shutdown();
+  }
+  UpdatePlayersList();
 }
 
 void MainMenuEngine::UpdatePlayersList() {
@@ -396,10 +454,10 @@ void MainMenuEngine::UpdatePlayersList() {
   }
 }
 
-void MainMenuEngine::RunOnlineLobby() {
+void MainMenuEngine::RunLobby() {
   ChooseNetworkDrone();
   AnnounceNetworkDrone();
-  ShowOnlineLobbyState();
+  ShowLobbyState();
 }
 
 void MainMenuEngine::ChooseNetworkDrone() {
@@ -442,53 +500,20 @@ void MainMenuEngine::AnnounceNetworkDrone() {
   session->SendToAll(SelectedDroneMsg::Create(networkDrone_), BrantelNetworkManager::reliableChannel);
 }
 
-void MainMenuEngine::ShowOnlineLobbyState() {
+void MainMenuEngine::ShowLobbyState() {
   if (NetworkDrone) NetworkDrone->sprite = DroneSprite(networkDrone_);
   if (NetworkName) NetworkName->text = SavedData::PlayerName();
-  if (OnlineStatus) OnlineStatus->text = OnlineLobbyStatus();
+  const bool listening = Discovery && Discovery->running();
+  if (OnlineStatus) OnlineStatus->text = lobbyStatus_.Describe(lobbyKind_, listening, time().deltaTime());
   const BrantelNetworkManager* session = BrantelNetworkManager::Instance;
-  const int participants = session ? session->ParticipantCount() : 0;
+  const int participants = session && session->hostId != engine::net::kNoHost ? session->ParticipantCount() : 0;
   if (OnlinePlayerCount) {
     OnlinePlayerCount->text =
-        participants > 0 && TranslationManager::Instance
-            ? TranslationManager::Instance->GetString(
-                  "online_players", {std::to_string(participants), std::to_string(OnlineMatchmaking::MatchSize)})
-            : std::string();
+        participants > 0 ? Translate("online_players", {std::to_string(participants), std::to_string(OnlineMatchmaking::MatchSize)})
+                         : std::string();
   }
+  const bool hosting = BrantelNetworkManager::IsServer && session && session->hostId != engine::net::kNoHost;
+  if (StartButton) StartButton->interactable = hosting && session->serverPlayers.size() >= 2;
 }
-
-std::string MainMenuEngine::OnlineLobbyStatus() {
-  const BrantelNetworkManager* session = BrantelNetworkManager::Instance;
-  const OnlineMatchmaking* matchmaking = OnlineMatchmaking::Instance;
-  const auto filled = [](const std::string& id, int number) {
-    return TranslationManager::Instance ? TranslationManager::Instance->GetString(id, {std::to_string(number)}) : id;
-  };
-  if (!session || session->hostId == engine::net::kNoHost) {
-    if (matchmaking && matchmaking->LookingForService()) {
-      return filled("online_looking_for_service", static_cast<int>(std::ceil(matchmaking->SecondsToRetry())));
-    }
-    return Translate("online_searching");
-  }
-  if (!BrantelNetworkManager::IsServer && BrantelNetworkManager::ThisPlayer.ID.empty()) return Translate("online_joining");
-  const int participants = session->ParticipantCount();
-  if (participants != lastParticipants_) {
-    lastParticipants_ = participants;
-    countdownEstimate_ = participants >= OnlineMatchmaking::MatchSize ? BrantelNetworkManager::MaxPlayerTimeout / 3.1415927f
-                                                                      : BrantelNetworkManager::MaxPlayerTimeout;
-  }
-  countdownEstimate_ = std::max(0.0f, countdownEstimate_ - time().deltaTime());
-  if (participants <= 1) return Translate("online_waiting");
-  const float left = BrantelNetworkManager::IsServer ? session->playerTimeout : countdownEstimate_;
-  if (BrantelNetworkManager::IsServer && !BrantelNetworkManager::Listening) return Translate("online_starting");
-  if (left <= 0.0f) return Translate("online_starting");
-  return filled("online_starts_in", static_cast<int>(std::ceil(left)));
-}
-
-}  // namespace game
-
-#include "frontend/console_map_button.h"
-#include "frontend/post_processing_quality.h"
-
-namespace game {
 
 }  // namespace game

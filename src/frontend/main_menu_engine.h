@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/lobby_status.h"
 #include "frontend/map_object.h"
 #include "match/enums.h"
 #include "platform/core/component.h"
@@ -25,6 +26,7 @@ class UiImage;
 namespace game {
 
 class BrantelNetworkDiscovery;
+class WiFiGameDiscovery;
 
 // The console main menu: up to four local players join with their own device, choose their
 // drones, the game type and difficulty, and a map; the menu writes the match settings and loads
@@ -57,6 +59,14 @@ class MainMenuEngine : public engine::Component {
   // Announces this machine on the local network while the menu is shown, so that phones
   // running the controller app find it.
   engine::Handle<BrantelNetworkDiscovery> ControllerDiscovery;
+  // The local-network game: the discovery that announces a hosted game or joins the first one
+  // heard; the host's start control on the lobby screen (shown only to a local-network host)
+  // and its button; the lobby's back button; the lobby's title and key hint, which say which
+  // lobby it is; the title screen's button to the local-network screen and that screen's first.
+  engine::Handle<WiFiGameDiscovery> Discovery;
+  engine::Handle<engine::GameObject> WiFiServerStart;
+  engine::Handle<engine::Selectable> StartButton, LobbyBackButton, LocalNetworkButton, HostButton;
+  engine::Handle<engine::Text> LobbyTitle, LobbyHint;
   // Under each slot's name: the device that flies it (keyboard, pad, phone); and the line
   // that tells phone owners how to join. Each may be left out.
   std::vector<engine::Handle<engine::Text>> SlotDeviceTexts;
@@ -92,6 +102,15 @@ class MainMenuEngine : public engine::Component {
   void SetInPlayersSelections(bool shown);
   // Starts the online search and shows the online lobby.
   void GoOnline();
+  // The local-network screen: host a game that others on the network find by themselves, or
+  // join the first one heard; the host starts it by hand.
+  void WiFiHost();
+  void WiFiClient();
+  void WiFiHostStart();
+  // Goes back one screen, leaving a lobby and ending its network activity (Back buttons).
+  void Return();
+  void AnimatorEventSelectLocalNetwork();
+  void AnimatorEventSelectLobby();
   // Shows the other players of the online lobby; the session manager calls it whenever its
   // player list changes.
   void UpdatePlayersList();
@@ -120,12 +139,15 @@ class MainMenuEngine : public engine::Component {
   void ShowSlotDevices();
   void ShowPhoneJoinHint();
   void ShowLoadingProgress();
-  void LeaveOnlineLobby();
-  void RunOnlineLobby();
+  void EnterLobby(LobbyKind kind, const char* trigger);
+  bool HostLocalGame();
+  void ListenForLocalGame();
+  void StopLocalDiscovery();
+  void LeaveLobby();
+  void RunLobby();
   void ChooseNetworkDrone();
   void AnnounceNetworkDrone();
-  void ShowOnlineLobbyState();
-  std::string OnlineLobbyStatus();
+  void ShowLobbyState();
   const engine::InputService* Devices() const;
   const MapObject& RandomMap() const;
   void AnnounceToPhones();
@@ -136,10 +158,8 @@ class MainMenuEngine : public engine::Component {
   // The drone this player picked in the online lobby; a new session (each search) starts
   // its record as Balanced, so the pick is announced again once the host knows the player.
   Drone networkDrone_ = Drone::Balanced;
-  // Clients are not told the host's countdown; they follow it from the moments the player
-  // count changes, as the host restarts it then.
-  int lastParticipants_ = 0;
-  float countdownEstimate_ = 0.0f;
+  LobbyKind lobbyKind_ = LobbyKind::Online;
+  LobbyStatusLine lobbyStatus_;
   // The input frame in which the screen now shown was entered.
   std::uint64_t screenShownFrame_ = 0;
   std::vector<Owner> waitingPhones_;

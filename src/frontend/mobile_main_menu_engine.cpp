@@ -7,6 +7,7 @@
 #include "match/extensions.h"
 #include "match/game_engine.h"
 #include "net/brantel_network_manager.h"
+#include "net/online_matchmaking.h"
 #include "net/wifi_game_discovery.h"
 #include "net/wire/messages.h"
 #include "platform/core/engine.h"
@@ -171,11 +172,8 @@ void MobileMainMenuEngine::MultiplayerButton() {
 
 void MobileMainMenuEngine::WiFiHost() {
   if (WiFiServerStart) WiFiServerStart->SetActive(true);
-  EnterLobby(true);
-  if (!HostLocalGame()) {
-    if (WiFiServerStart) WiFiServerStart->SetActive(false);
-    if (LobbyStatus) LobbyStatus->text = Translate("lobby_host_failed");
-  }
+  EnterLobby(LobbyKind::LocalHost);
+  if (!HostLocalGame() && WiFiServerStart) WiFiServerStart->SetActive(false);
 }
 
 // Announcing a host that could not open would send guests to nobody: the session comes first.
@@ -197,7 +195,7 @@ bool MobileMainMenuEngine::HostLocalGame() {
 
 void MobileMainMenuEngine::WiFiClient() {
   if (WiFiServerStart) WiFiServerStart->SetActive(false);
-  EnterLobby(false);
+  EnterLobby(LobbyKind::LocalGuest);
   // A guest that loses its host in the lobby looks for a game on this network again.
   if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) {
     session->listeners.search = [menu = engine::Handle<MobileMainMenuEngine>(this)] {
@@ -214,11 +212,20 @@ void MobileMainMenuEngine::ListenForLocalGame() {
   discovery->StartAsClient();
 }
 
-void MobileMainMenuEngine::EnterLobby(bool asLocalHost) {
+void MobileMainMenuEngine::GoOnline() {
+  if (!OnlineMatchmaking::Instance) return;
+  if (WiFiServerStart) WiFiServerStart->SetActive(false);
+  EnterLobby(LobbyKind::Online);
+  OnlineMatchmaking::Instance->GoOnline();
+}
+
+void MobileMainMenuEngine::EnterLobby(LobbyKind kind) {
   SetNote("");
   if (anim) anim->SetTrigger("MultiplayerLobby");
   IsInLobby = true;
-  droneAnnounced_ = asLocalHost;
+  lobbyKind_ = kind;
+  lobbyStatus_.Reset();
+  droneAnnounced_ = kind == LobbyKind::LocalHost;
   UpdatePlayersList();
 }
 
@@ -232,32 +239,29 @@ void MobileMainMenuEngine::WiFiHostStart() {
   session->StartMatch(CurrentMap.SceneName);
 }
 
+// Every new session starts this player's record as Balanced: the pick goes to the host once
+// it knows the player (an online search may go through several sessions).
 void MobileMainMenuEngine::AnnounceDroneOnceLoggedIn() {
-  if (droneAnnounced_ || BrantelNetworkManager::IsServer || BrantelNetworkManager::ThisPlayer.ID.empty()) return;
+  if (BrantelNetworkManager::IsServer) return;
   BrantelNetworkManager* session = BrantelNetworkManager::Instance;
-  if (!session || !session->connectionEstabilished) return;
+  Player& self = BrantelNetworkManager::ThisPlayer;
+  if (!session || !session->connectionEstabilished || self.ID.empty()) {
+    droneAnnounced_ = false;
+    return;
+  }
+  if (droneAnnounced_) return;
   droneAnnounced_ = true;
-  BrantelNetworkManager::ThisPlayer.drone = GameEngine::P1Drone;
+  self.drone = GameEngine::P1Drone;
   session->SendToAll(SelectedDroneMsg::Create(GameEngine::P1Drone), BrantelNetworkManager::reliableChannel);
 }
 
 void MobileMainMenuEngine::ShowLobbyStatus() {
   if (LobbyPlayerName) LobbyPlayerName->text = SavedData::LimitPlayerName(SavedData::PlayerName());
   const BrantelNetworkManager* session = BrantelNetworkManager::Instance;
-  if (!session) return;
-  const bool hosting = BrantelNetworkManager::IsServer && session->hostId != engine::net::kNoHost;
+  const bool hosting = session && BrantelNetworkManager::IsServer && session->hostId != engine::net::kNoHost;
   if (StartButton) StartButton->interactable = hosting && session->serverPlayers.size() >= 2;
-  if (!LobbyStatus || (BrantelNetworkManager::IsServer && !hosting)) return;
-  if (hosting) {
-    LobbyStatus->text = Translate(session->serverPlayers.size() >= 2 ? "lobby_ready" : "lobby_hosting");
-  } else if (Discovery && Discovery->running()) {
-    LobbyStatus->text = Translate("lobby_searching");
-  } else if (!session->connectionEstabilished || BrantelNetworkManager::ThisPlayer.ID.empty()) {
-    LobbyStatus->text = Translate("lobby_joining");
-  } else {
-    const std::string host = session->serverPlayers.empty() ? std::string() : session->serverPlayers.front().PlayerName;
-    LobbyStatus->text = Translate("lobby_joined", {host});
-  }
+  const bool listening = Discovery && Discovery->running();
+  if (LobbyStatus) LobbyStatus->text = lobbyStatus_.Describe(lobbyKind_, listening, time().deltaTime());
 }
 
 void MobileMainMenuEngine::UpdatePlayersList() {
@@ -292,7 +296,6 @@ void MobileMainMenuEngine::ShowNetworkMap(const std::string& sceneName) {
   if (LoadingScreen) LoadingScreen->gameObject().SetActive(true);
 }
 
-void MobileMainMenuEngine::ShowOnlineNotAvailable() { SetNote("online_unavailable"); }
 void MobileMainMenuEngine::RemoteJoystick() { engine().scenes().LoadScene(kControllerAppScene); }
 
 void MobileMainMenuEngine::SetNote(const std::string& id) {
@@ -307,6 +310,7 @@ void MobileMainMenuEngine::Return() {
   if (!IsInLobby) return;
   IsInLobby = false;
   StopDiscovery();
+  if (lobbyKind_ == LobbyKind::Online && OnlineMatchmaking::Instance) OnlineMatchmaking::Instance->Leave();
   if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) {
     session->listeners.search = nullptr;
     session->Shutdown();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/lobby_status.h"
 #include "frontend/map_object.h"
 #include "match/enums.h"
 #include "platform/core/component.h"
@@ -84,11 +85,10 @@ class MobileMainMenuEngine : public engine::Component {
   void WiFiHost();
   void WiFiClient();
   void WiFiHostStart();
+  void GoOnline();
   void UpdatePlayersList();
   // The map a network game is about to load, on the loading screen.
   void ShowNetworkMap(const std::string& sceneName);
-  // The online button until online play arrives: says so.
-  void ShowOnlineNotAvailable();
   // The phone becomes a controller for a game on a big screen (the controller app).
   void RemoteJoystick();
   void OpenOptions();
@@ -105,7 +105,7 @@ class MobileMainMenuEngine : public engine::Component {
   void SetDrone(Drone drone);
   void ShowDrone();
   void ShowMap(const MapObject& map);
-  void EnterLobby(bool asLocalHost);
+  void EnterLobby(LobbyKind kind);
   bool HostLocalGame();
   void ListenForLocalGame();
   void AnnounceDroneOnceLoggedIn();
@@ -115,6 +115,8 @@ class MobileMainMenuEngine : public engine::Component {
   void SetNote(const std::string& id);
 
   std::shared_ptr<const engine::AsyncOperation> loading_;
+  LobbyKind lobbyKind_ = LobbyKind::LocalGuest;
+  LobbyStatusLine lobbyStatus_;
   // A joining phone tells the host its drone once the host has let it in.
   bool droneAnnounced_ = false;
 };

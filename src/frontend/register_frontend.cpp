@@ -155,6 +155,14 @@ void RegisterMainMenu(engine::ComponentRegistry& registry) {
         .Add("OnlineUsernames", &M::OnlineUsernames)
         .Add("CurrentMap", &M::CurrentMap)
         .Add("ControllerDiscovery", &M::ControllerDiscovery)
+        .Add("Discovery", &M::Discovery)
+        .Add("WiFiServerStart", &M::WiFiServerStart)
+        .Add("StartButton", &M::StartButton)
+        .Add("LobbyBackButton", &M::LobbyBackButton)
+        .Add("LocalNetworkButton", &M::LocalNetworkButton)
+        .Add("HostButton", &M::HostButton)
+        .Add("LobbyTitle", &M::LobbyTitle)
+        .Add("LobbyHint", &M::LobbyHint)
         .Add("SlotDeviceTexts", &M::SlotDeviceTexts)
         .Add("PhoneJoinHint", &M::PhoneJoinHint);
   });
@@ -168,6 +176,12 @@ void RegisterMainMenu(engine::ComponentRegistry& registry) {
       {"AnimatorEventSelectOnlineGame", &MainMenuEngine::AnimatorEventSelectOnlineGame},
       {"AnimatorEventSelectFirstMap", &MainMenuEngine::AnimatorEventSelectFirstMap},
       {"GoOnline", &MainMenuEngine::GoOnline},
+      {"WiFiHost", &MainMenuEngine::WiFiHost},
+      {"WiFiClient", &MainMenuEngine::WiFiClient},
+      {"WiFiHostStart", &MainMenuEngine::WiFiHostStart},
+      {"Return", &MainMenuEngine::Return},
+      {"AnimatorEventSelectLocalNetwork", &MainMenuEngine::AnimatorEventSelectLocalNetwork},
+      {"AnimatorEventSelectLobby", &MainMenuEngine::AnimatorEventSelectLobby},
   };
   for (const auto& [name, method] : methods) registry.RegisterMethod<MainMenuEngine>("MainMenuEngine", name, method);
   registry.RegisterMethod<MainMenuEngine, bool>("MainMenuEngine", "SetInPlayersSelections", &MainMenuEngine::SetInPlayersSelections);
@@ -222,7 +236,7 @@ void RegisterMobileMainMenu(engine::ComponentRegistry& registry) {
       {"WiFiHost", &MobileMainMenuEngine::WiFiHost},
       {"WiFiClient", &MobileMainMenuEngine::WiFiClient},
       {"WiFiHostStart", &MobileMainMenuEngine::WiFiHostStart},
-      {"ShowOnlineNotAvailable", &MobileMainMenuEngine::ShowOnlineNotAvailable},
+      {"GoOnline", &MobileMainMenuEngine::GoOnline},
       {"RemoteJoystick", &MobileMainMenuEngine::RemoteJoystick},
       {"OpenOptions", &MobileMainMenuEngine::OpenOptions},
       {"Return", &MobileMainMenuEngine::Return},

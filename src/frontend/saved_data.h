@@ -40,15 +40,14 @@ class SavedData {
   static std::string PlayerName();
   static void SetPlayerName(const std::string& value);
 
-  // The frames-per-second counter over the screen.
-  static bool ShowFrameCounter();
-  static void SetShowFrameCounter(bool value);
-
   // Where the online game's matchmaking service answers: this machine's own service unless
   // set (--matchmaker URL).
   static constexpr const char* kDefaultMatchmakerUrl = "http://127.0.0.1:25250";
   static std::string MatchmakerUrl();
   static void SetMatchmakerUrl(const std::string& value);
+  // The frames-per-second counter over the screen.
+  static bool ShowFrameCounter();
+  static void SetShowFrameCounter(bool value);
 
   // The first `kMaxPlayerNameLength` characters (UTF-8 code points) of a name.
   static std::string LimitPlayerName(const std::string& name);

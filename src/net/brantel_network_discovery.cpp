@@ -75,6 +75,13 @@ void AppendUtf8(std::string& out, uint32_t codepoint) {
 bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+// A port from a scene file or the command line that no socket can have.
+bool IsPort(int32_t port, const char* starting) {
+  if (port >= 1 && port <= 65535) return true;
+  engine::Log::Error(std::string("BrantelNetworkDiscovery ") + starting + " - " + std::to_string(port) + " is no port");
+  return false;
+}
+
 }  // namespace
 
 std::vector<uint8_t> BrantelNetworkDiscovery::StringToBytes(std::string_view text) {
@@ -135,6 +142,7 @@ bool BrantelNetworkDiscovery::StartAsServer() {
     engine::Log::Warning("BrantelNetworkDiscovery StartAsServer already started");
     return false;
   }
+  if (!IsPort(m_BroadcastPort, "StartAsServer")) return false;
   engine::net::LanBroadcast* broadcast = Broadcast();
   m_HostId = broadcast ? broadcast->AddHost() : engine::net::kNoHost;
   if (m_HostId == engine::net::kNoHost) {
@@ -160,6 +168,7 @@ bool BrantelNetworkDiscovery::StartAsClient() {
     engine::Log::Warning("BrantelNetworkDiscovery StartAsClient already started");
     return false;
   }
+  if (!IsPort(m_BroadcastPort, "StartAsClient")) return false;
   engine::net::LanBroadcast* broadcast = Broadcast();
   m_HostId = broadcast ? broadcast->AddHost(static_cast<uint16_t>(m_BroadcastPort)) : engine::net::kNoHost;
   if (m_HostId == engine::net::kNoHost) {

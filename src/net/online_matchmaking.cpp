@@ -6,7 +6,6 @@
 #include "frontend/saved_data.h"
 #include "match/game_engine.h"
 #include "net/brantel_network_manager.h"
-#include "net/network_text.h"
 #include "platform/core/engine.h"
 #include "platform/http/http_service.h"
 #include "platform/log/log.h"

@@ -6,7 +6,6 @@
 #include "input/input_manager.h"
 #include "match/enum_names.h"
 #include "match/game_engine.h"
-#include "net/network_text.h"
 #include "net/wire/messages.h"
 #include "platform/log/log.h"
 #include "platform/log/log_text.h"
@@ -18,7 +17,8 @@ namespace {
 constexpr int kMenuPlayers = 4;
 
 std::string Controller(int32_t index) {
-  return "phone controller " + std::to_string(index) + " (" + std::string(NameOf(ControllerSeats::OwnerOf(index))) + ")";
+  return "phone controller " + std::to_string(index) + " (" + std::string(NameOf(ControllerSeats::OwnerOf(index))) +
+         ")";
 }
 
 std::string From(const std::string& address) { return " from " + engine::EscapeForLog(address); }
@@ -32,35 +32,40 @@ void Rest(int32_t index) {
 }  // namespace
 
 Owner ControllerSeats::OwnerOf(int32_t index) {
-  return IsSeatIndex(index) ? static_cast<Owner>(static_cast<int32_t>(Owner::Mobile1) + index - 1) : Owner::KeyboardAndJoystick;
+  return IsSeatIndex(index) ? static_cast<Owner>(static_cast<int32_t>(Owner::Mobile1) + index - 1)
+                            : Owner::KeyboardAndJoystick;
 }
 
-SeatAnswer ControllerSeats::LogIn(const ControllerConnection& connection, int32_t claimedIndex, const std::string& address) {
+SeatAnswer ControllerSeats::LogIn(const ControllerConnection& connection, int32_t claimedIndex,
+                                  const PhoneOrigin& origin) {
   if (const std::optional<int32_t> held = IndexOf(connection)) return {*held, true};
-  if (const std::optional<int32_t> reclaimed = ReclaimedIndex(connection, claimedIndex, address)) return {*reclaimed, true};
-  const std::optional<int32_t> index = NewIndex(address);
+  if (const std::optional<int32_t> reclaimed = ReclaimedIndex(connection, claimedIndex, origin))
+    return {*reclaimed, true};
+  const std::optional<int32_t> index = NewIndex(origin.address);
   if (!index) return {-1, false};
-  seats_[*index - 1] = Seat{true, connection, address};
-  engine::Log::Info("Seated " + Controller(*index) + From(address));
+  seats_[*index - 1] = Seat{true, connection, origin};
+  engine::Log::Info("Seated " + Controller(*index) + From(origin.address));
   if (MainMenuEngine* menu = MainMenuEngine::Instance) menu->SeatPhone(OwnerOf(*index));
   return {*index, true};
 }
 
 // Only the phone that had the seat comes back to it: the same address, and a seat given out
-// in this visit of the menu. Its old connection, if the host has not noticed yet that it is
-// gone, loses the seat to the new one.
+// in this visit of the menu. A seat whose link still seems up goes over only to the socket that
+// holds it, a phone that dialled again before this machine noticed its link was gone.
 std::optional<int32_t> ControllerSeats::ReclaimedIndex(const ControllerConnection& connection, int32_t claimedIndex,
-                                                       const std::string& address) {
+                                                       const PhoneOrigin& origin) {
   if (claimedIndex == -1) return std::nullopt;
-  const bool own = IsSeatIndex(claimedIndex) && seats_[claimedIndex - 1].givenOut &&
-                   seats_[claimedIndex - 1].address == address;
+  Seat* seat = IsSeatIndex(claimedIndex) ? &seats_[claimedIndex - 1] : nullptr;
+  const bool own = seat && seat->givenOut && seat->origin.address == origin.address &&
+                   (!seat->holder || seat->origin.port == origin.port);
   if (!own) {
-    engine::Log::Warning("The phone" + From(address) + " claims controller " + std::to_string(claimedIndex) +
+    engine::Log::Warning("The phone" + From(origin.address) + " claims controller " + std::to_string(claimedIndex) +
                          ", which is not its own here; it logs in as a new phone");
     return std::nullopt;
   }
-  seats_[claimedIndex - 1].holder = connection;
-  engine::Log::Info("Back: " + Controller(claimedIndex) + From(address));
+  seat->holder = connection;
+  seat->origin = origin;
+  engine::Log::Info("Back: " + Controller(claimedIndex) + From(origin.address));
   return claimedIndex;
 }
 
@@ -98,7 +103,8 @@ void ControllerSeats::TakeData(engine::Engine& engine, const ControllerConnectio
   if (msg.index == *index) {
     InputManager::StoreRemote(msg);
   } else {
-    WarnOnce(connection, "Ignored controller data for index " + std::to_string(msg.index) + " from " + Controller(*index));
+    WarnOnce(connection,
+             "Ignored controller data for index " + std::to_string(msg.index) + " from " + Controller(*index));
   }
   PhoneMenuControl::Apply(engine, msg);
 }

@@ -32,6 +32,12 @@ struct ControllerConnection {
   bool operator==(const ControllerConnection&) const = default;
 };
 
+// Where a phone's connection comes from.
+struct PhoneOrigin {
+  std::string address;
+  uint16_t port = 0;
+};
+
 // The answer to a phone's log-in: the controller index it holds from now on, or a refusal
 // (index −1).
 struct SeatAnswer {
@@ -46,7 +52,8 @@ struct SeatAnswer {
 // - a new phone gets the lowest index not yet given out in this visit of the menu, and the
 //   menu seats it as a player; it is refused once four players are in or every index is out;
 // - a phone that lost its link and logs in again from the same address gets its own index
-//   back, in the menu's seat it already has;
+//   back, in the menu's seat it already has; while the old link still seems up, only the very
+//   socket that holds it may (another program at that address is another phone);
 // - data changes only the slot of the index that its connection holds, so one phone cannot
 //   steer another's drone; a phone's primary press and lift also work the menus;
 // - a phone whose link drops leaves its slot at rest (hover: lift 1, stick centred, no fire).
@@ -58,9 +65,9 @@ class ControllerSeats {
   static Owner OwnerOf(int32_t index);
   static bool IsSeatIndex(int32_t index) { return index >= 1 && index <= kSeats; }
 
-  // A phone at `address` logs in on `connection`, naming the index it held before (−1: a
-  // phone that holds none).
-  SeatAnswer LogIn(const ControllerConnection& connection, int32_t claimedIndex, const std::string& address);
+  // A phone at `origin` logs in on `connection`, naming the index it held before (−1: a phone
+  // that holds none).
+  SeatAnswer LogIn(const ControllerConnection& connection, int32_t claimedIndex, const PhoneOrigin& origin);
   // The connection ended. Its index stays reserved for the phone until the next visit of the
   // menu; its drone hovers.
   void Drop(const ControllerConnection& connection);
@@ -83,11 +90,11 @@ class ControllerSeats {
   struct Seat {
     bool givenOut = false;
     std::optional<ControllerConnection> holder;
-    std::string address;
+    PhoneOrigin origin;
   };
 
   std::optional<int32_t> ReclaimedIndex(const ControllerConnection& connection, int32_t claimedIndex,
-                                        const std::string& address);
+                                        const PhoneOrigin& origin);
   std::optional<int32_t> NewIndex(const std::string& address);
   void Release(int32_t index);
   void WarnOnce(const ControllerConnection& connection, const std::string& why);

@@ -13,7 +13,8 @@ bool ParseFloat(const std::string& text, float& out, float minimum, float maximu
   float value = 0.0f;
   const char* end = text.data() + text.size();
   const auto [rest, problem] = std::from_chars(text.data(), end, value);
-  if (text.empty() || problem != std::errc() || rest != end || !std::isfinite(value) || value < minimum || value > maximum) {
+  if (text.empty() || problem != std::errc() || rest != end || !std::isfinite(value) || value < minimum ||
+      value > maximum) {
     return false;
   }
   out = value;

@@ -33,8 +33,8 @@ void RegisterClient(engine::ComponentRegistry& registry) {
         .Add("EmptyListNote", &C::EmptyListNote);
   });
   const std::pair<const char*, void (C::*)()> methods[] = {
-      {"LiftUpDown", &C::LiftUpDown},     {"LiftUpUp", &C::LiftUpUp}, {"LiftDownDown", &C::LiftDownDown},
-      {"LiftDownUp", &C::LiftDownUp},     {"Recover", &C::Recover},   {"ShootPrimaryButton", &C::ShootPrimaryButton},
+      {"LiftUpDown", &C::LiftUpDown}, {"LiftUpUp", &C::LiftUpUp}, {"LiftDownDown", &C::LiftDownDown},
+      {"LiftDownUp", &C::LiftDownUp}, {"Recover", &C::Recover},   {"ShootPrimaryButton", &C::ShootPrimaryButton},
       {"Disconnect", &C::Disconnect},
   };
   for (const auto& [name, method] : methods) registry.RegisterMethod<C>("RemoteJoystickClient", name, method);
@@ -42,15 +42,17 @@ void RegisterClient(engine::ComponentRegistry& registry) {
 }
 
 void RegisterHostList(engine::ComponentRegistry& registry) {
-  registry.Register<RemoteJoystickDiscovery>("RemoteJoystickDiscovery", [](engine::RecordFields<RemoteJoystickDiscovery>& f) {
-    f.Add("m_BroadcastPort", &RemoteJoystickDiscovery::m_BroadcastPort)
-        .Add("m_BroadcastKey", &RemoteJoystickDiscovery::m_BroadcastKey)
-        .Add("m_BroadcastVersion", &RemoteJoystickDiscovery::m_BroadcastVersion)
-        .Add("m_BroadcastSubVersion", &RemoteJoystickDiscovery::m_BroadcastSubVersion);
-  });
+  registry.Register<RemoteJoystickDiscovery>(
+      "RemoteJoystickDiscovery", [](engine::RecordFields<RemoteJoystickDiscovery>& f) {
+        f.Add("m_BroadcastPort", &RemoteJoystickDiscovery::m_BroadcastPort)
+            .Add("m_BroadcastKey", &RemoteJoystickDiscovery::m_BroadcastKey)
+            .Add("m_BroadcastVersion", &RemoteJoystickDiscovery::m_BroadcastVersion)
+            .Add("m_BroadcastSubVersion", &RemoteJoystickDiscovery::m_BroadcastSubVersion);
+      });
   using I = RemoteJoystickServerItem;
-  registry.Register<I>("RemoteJoystickServerItem",
-                       [](engine::RecordFields<I>& f) { f.Add("ServerName", &I::ServerName).Add("AddressLabel", &I::AddressLabel); });
+  registry.Register<I>("RemoteJoystickServerItem", [](engine::RecordFields<I>& f) {
+    f.Add("ServerName", &I::ServerName).Add("AddressLabel", &I::AddressLabel);
+  });
   registry.RegisterMethod<I>("RemoteJoystickServerItem", "ConnectToServer", &I::ConnectToServer);
 }
 

@@ -131,7 +131,8 @@ void RemoteJoystickClient::ShootPrimaryButton() {
 
 void RemoteJoystickClient::Disconnect() {
   index = -1;
-  if (RemoteJoystickDiscovery* discovery = Discovery.get(); discovery && discovery->running()) discovery->StopBroadcast();
+  if (RemoteJoystickDiscovery* discovery = Discovery.get(); discovery && discovery->running())
+    discovery->StopBroadcast();
   if (RemoteJoystickServer* link = RemoteJoystickServer::Instance) link->Shutdown();
   engine().scenes().LoadScene(0);
 }
@@ -143,7 +144,8 @@ void RemoteJoystickClient::LoggedIn(int32_t granted) {
   }
   index = granted;
   if (engine::Animator* screens = anim.get()) screens->SetTrigger("Controls");
-  if (engine::Text* label = ControllerLabel.get()) label->text = Translate("controller_number", {std::to_string(granted)});
+  if (engine::Text* label = ControllerLabel.get())
+    label->text = Translate("controller_number", {std::to_string(granted)});
 }
 
 void RemoteJoystickClient::ShowJoining(const std::string& hostName) { SetStatus("controller_joining", hostName); }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "net/brantel_network_manager.h"
-#include "net/network_text.h"
 #include "net/wire/messages.h"
 #include "net/wire/wire_format.h"
 #include "net/wire_dictionary.h"
@@ -33,7 +32,9 @@ const std::vector<uint8_t>& CompressionDictionary() {
   return dictionary;
 }
 
-std::string FromConnection(engine::net::ConnectionId connection) { return " from connection " + std::to_string(connection); }
+std::string FromConnection(engine::net::ConnectionId connection) {
+  return " from connection " + std::to_string(connection);
+}
 
 }  // namespace
 
@@ -84,7 +85,8 @@ void RemoteJoystickServer::Connect(const std::string& ip) {
   if (net && hostId != engine::net::kNoHost) net->Connect(hostId, {ip, Port});
 }
 
-void RemoteJoystickServer::Send(const NetMessage& msg, engine::net::ConnectionId conn, engine::net::ChannelId channelId) {
+void RemoteJoystickServer::Send(const NetMessage& msg, engine::net::ConnectionId conn,
+                                engine::net::ChannelId channelId) {
   engine::net::Transport* net = transport();
   if (!net || hostId == engine::net::kNoHost) return;
   if (const std::optional<WireBuffer> buffer = Encode(msg)) net->Send(hostId, conn, channelId, *buffer);
@@ -148,7 +150,8 @@ void RemoteJoystickServer::ReceiveAll() {
   while (hostId != engine::net::kNoHost) {
     const engine::net::NetEvent event = net->Receive(hostId, receiveBuffer_);
     if (event.error != engine::net::NetError::Ok) {
-      engine::Log::Error(std::string("Error while receiveing network message: ") + engine::net::NetErrorName(event.error));
+      engine::Log::Error(std::string("Error while receiveing network message: ") +
+                         engine::net::NetErrorName(event.error));
     }
     if (event.type == engine::net::NetEventType::Nothing) break;
     HandleEvent(event);
@@ -159,7 +162,8 @@ void RemoteJoystickServer::HandleEvent(const engine::net::NetEvent& event) {
   switch (event.type) {
     case engine::net::NetEventType::Data:
       // What a shorter message left of an earlier one must not be read as its continuation.
-      std::fill(receiveBuffer_.begin() + static_cast<long>(std::min(event.size, receiveBuffer_.size())), receiveBuffer_.end(), 0);
+      std::fill(receiveBuffer_.begin() + static_cast<long>(std::min(event.size, receiveBuffer_.size())),
+                receiveBuffer_.end(), 0);
       OnData(event.connection);
       break;
     case engine::net::NetEventType::Connect: OnConnected(event.connection, event.channel); break;
@@ -171,7 +175,8 @@ void RemoteJoystickServer::HandleEvent(const engine::net::NetEvent& event) {
 void RemoteJoystickServer::OnData(engine::net::ConnectionId connection) {
   const auto decoded = Decode(receiveBuffer_);
   if (!decoded) {
-    engine::Log::Error("Bad controller message" + FromConnection(connection) + ": " + engine::EscapeForLog(decoded.error().message()));
+    engine::Log::Error("Bad controller message" + FromConnection(connection) + ": " +
+                       engine::EscapeForLog(decoded.error().message()));
     return;
   }
   OnMessageReceived(**decoded, connection);
@@ -207,23 +212,22 @@ void RemoteJoystickServer::OnDisconnected(engine::net::ConnectionId connection) 
 // another phone, and a refusal sent to the host does not shut the host down.
 void RemoteJoystickServer::OnMessageReceived(const NetMessage& msg, engine::net::ConnectionId connId) {
   if (!ClassFitsType(msg)) {
-    engine::Log::Error("Bad controller message" + FromConnection(connId) + ": a " + engine::EscapeForLog(std::string(msg.ClassName())) +
-                       " cannot carry type " + std::to_string(static_cast<int32_t>(msg.type)));
+    engine::Log::Error("Bad controller message" + FromConnection(connId) + ": a " +
+                       engine::EscapeForLog(std::string(msg.ClassName())) + " cannot carry type " +
+                       std::to_string(static_cast<int32_t>(msg.type)));
+    return;
+  }
+  const bool forThisSide = IsServer ? msg.type == MsgType::RemoteJoystickData || msg.type == MsgType::JoystickLogIn
+                                    : msg.type == MsgType::JoystickLogInResponse;
+  if (!forThisSide) {
+    engine::Log::Warning("Unexpected Message");
     return;
   }
   switch (msg.type) {
-    case MsgType::RemoteJoystickData:
-      if (IsServer) return OnJoystickData(static_cast<const RemoteJoystickDataMsg&>(msg), connId);
-      break;
-    case MsgType::JoystickLogIn:
-      if (IsServer) return OnLogIn(static_cast<const RemoteJoystickLogIn&>(msg), connId);
-      break;
-    case MsgType::JoystickLogInResponse:
-      if (!IsServer) return OnLogInResponse(static_cast<const JoystickLogInResponseMsg&>(msg));
-      break;
-    default: break;
+    case MsgType::RemoteJoystickData: OnJoystickData(static_cast<const RemoteJoystickDataMsg&>(msg), connId); break;
+    case MsgType::JoystickLogIn: OnLogIn(static_cast<const RemoteJoystickLogIn&>(msg), connId); break;
+    default: OnLogInResponse(static_cast<const JoystickLogInResponseMsg&>(msg)); break;
   }
-  engine::Log::Warning("Unexpected Message");
 }
 
 void RemoteJoystickServer::OnJoystickData(const RemoteJoystickDataMsg& msg, engine::net::ConnectionId connId) {
@@ -231,7 +235,7 @@ void RemoteJoystickServer::OnJoystickData(const RemoteJoystickDataMsg& msg, engi
 }
 
 void RemoteJoystickServer::OnLogIn(const RemoteJoystickLogIn& msg, engine::net::ConnectionId connId) {
-  const SeatAnswer answer = seats.LogIn(ConnectionOf(connId), msg.index, AddressOf(connId));
+  const SeatAnswer answer = seats.LogIn(ConnectionOf(connId), msg.index, OriginOf(connId));
   if (answer.success && std::ranges::find(RemoteJoysticks, connId) == RemoteJoysticks.end()) {
     RemoteJoysticks.push_back(connId);
   }
@@ -263,10 +267,10 @@ ControllerConnection RemoteJoystickServer::ConnectionOf(engine::net::ConnectionI
   return {this, static_cast<int64_t>(connection)};
 }
 
-std::string RemoteJoystickServer::AddressOf(engine::net::ConnectionId connection) const {
+PhoneOrigin RemoteJoystickServer::OriginOf(engine::net::ConnectionId connection) const {
   const engine::net::Transport* net = transport();
   const auto remote = net ? net->RemoteEndpoint(hostId, connection) : std::nullopt;
-  return remote ? remote->address : std::string();
+  return remote ? PhoneOrigin{remote->address, remote->port} : PhoneOrigin{};
 }
 
 }  // namespace game

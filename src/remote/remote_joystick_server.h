@@ -96,7 +96,7 @@ class RemoteJoystickServer : public engine::Component, public ControllerLink {
   void OnLogInResponse(const JoystickLogInResponseMsg& msg);
   void StartOver();
   ControllerConnection ConnectionOf(engine::net::ConnectionId connection);
-  std::string AddressOf(engine::net::ConnectionId connection) const;
+  PhoneOrigin OriginOf(engine::net::ConnectionId connection) const;
 
   std::vector<uint8_t> receiveBuffer_;
   engine::net::Transport* transport_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "net/network_text.h"
 #include "platform/log/log.h"
 #include "platform/log/log_text.h"
 #include "platform/ui/text.h"
@@ -35,7 +34,8 @@ void RemoteJoystickServerItem::ConnectToServer() {
   // Once a host is picked the list is done: no other host's announcement may start a second join.
   BrantelNetworkDiscovery* discovery = app && app->Discovery ? app->Discovery.get() : BrantelNetworkDiscovery::Instance;
   if (discovery && discovery->running()) discovery->StopBroadcast();
-  engine::Log::Info("Joining the game of " + engine::EscapeForLog(Name) + " at " + engine::EscapeForLog(IP) + " as a controller");
+  engine::Log::Info("Joining the game of " + engine::EscapeForLog(Name) + " at " + engine::EscapeForLog(IP) +
+                    " as a controller");
   if (app) app->ShowJoining(Name);
   link->SetupHost(false);
   link->Connect(IP);

@@ -242,6 +242,10 @@ void WebControllerLink::OnJoin(SocketId socket, Page& page, const web_controller
   JoinWithCode(socket, page, *join.code);
 }
 
+// A page's seat is its key's (checked here), not its connection's: every page names port 0,
+// so the seats let the key's holder back in from whichever connection it comes.
+PhoneOrigin WebControllerLink::OriginOf(const Page& page) { return PhoneOrigin{page.address, 0}; }
+
 // Only the page that was given the seat in this visit of the menu gets it back: the key it
 // was given, from the address it had.
 bool WebControllerLink::Rejoin(SocketId socket, Page& page, const web_controller::JoinRequest& join) {
@@ -250,7 +254,7 @@ bool WebControllerLink::Rejoin(SocketId socket, Page& page, const web_controller
   const auto slot = static_cast<size_t>(index - 1);
   if (keys_[slot].empty() || keys_[slot] != *join.key || keyAddresses_[slot] != page.address) return false;
   TakeOverFrom(socket, index);
-  const SeatAnswer answer = seats()->LogIn(ConnectionOf(socket), index, page.address);
+  const SeatAnswer answer = seats()->LogIn(ConnectionOf(socket), index, OriginOf(page));
   if (!answer.success) return false;
   Seat(socket, page, answer.index, keys_[slot]);
   return true;
@@ -272,7 +276,7 @@ void WebControllerLink::JoinWithCode(SocketId socket, Page& page, const std::str
     Refused(socket, Refusal::NotNow);
     return;
   }
-  const SeatAnswer answer = seats()->LogIn(ConnectionOf(socket), -1, page.address);
+  const SeatAnswer answer = seats()->LogIn(ConnectionOf(socket), -1, OriginOf(page));
   if (!answer.success) {
     Refused(socket, Refusal::AllSeatsTaken);
     return;

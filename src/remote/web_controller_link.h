@@ -91,6 +91,7 @@ class WebControllerLink : public engine::Component, public ControllerLink {
   engine::WebPageService* service() const;
   ControllerSeats* seats() const;
   ControllerConnection ConnectionOf(engine::http::SocketId socket);
+  static PhoneOrigin OriginOf(const Page& page);
   bool OpenService();
 
   void HandleEvent(const engine::http::SocketEvent& event);

@@ -17,8 +17,8 @@
 
 namespace {
 
-using testsupport::Outcome;
 using ::testing::HasSubstr;
+using testsupport::Outcome;
 
 struct Copy {
   testsupport::TempDir config;

@@ -166,16 +166,28 @@ TEST_F(MobileMenu, ThePlayButtonPlays) {
   EXPECT_EQ(game.engine().scenes().activeScene()->name(), "Arena");
 }
 
-TEST_F(MobileMenu, OnlineSaysItIsNotThereYetAndBackLeaves) {
+TEST_F(MobileMenu, BackLeavesTheMultiplayerScreen) {
   Tap("Multiplayer");
   ASSERT_TRUE(Shown("Multiplayer Screen"));
   EXPECT_FALSE(Shown("Main Screen"));
-  Tap("Online");
-  EXPECT_THAT(TextOf(menu().MultiplayerNote), ::testing::HasSubstr("not available"));
-  EXPECT_FALSE(menu().IsInLobby);
-  EXPECT_EQ(session().hostId, engine::net::kNoHost);
   Tap("Back");
   EXPECT_TRUE(Shown("Main Screen"));
+  EXPECT_FALSE(menu().IsInLobby);
+  EXPECT_EQ(session().hostId, engine::net::kNoHost);
+}
+
+TEST_F(MobileMenu, OnlineSearchesThroughTheServiceAndBackCallsItOff) {
+  Tap("Multiplayer");
+  Tap("Online");
+  ASSERT_TRUE(Shown("Lobby Screen"));
+  EXPECT_TRUE(menu().IsInLobby);
+  EXPECT_FALSE(Shown("Start")) << "an online match starts by its countdown";
+  EXPECT_FALSE(discovery().running()) << "an online lobby leaves the local network alone";
+  EXPECT_THAT(TextOf(menu().LobbyStatus), ::testing::HasSubstr("Looking for"));
+  Tap("Back");
+  EXPECT_FALSE(menu().IsInLobby);
+  EXPECT_EQ(session().hostId, engine::net::kNoHost);
+  EXPECT_FALSE(static_cast<bool>(session().listeners.search)) << "nothing searches on after the lobby is left";
 }
 
 TEST_F(MobileMenu, TheControllerButtonTurnsThePhoneIntoAController) {
@@ -214,6 +226,7 @@ TEST_F(MobileMenu, AHostAnnouncesItsLobbyAndReturnEndsAllOfIt) {
   EXPECT_FALSE(discovery().running());
   EXPECT_EQ(discovery().hostId(), engine::net::kNoHost);
   EXPECT_EQ(log.Count(LogLevel::Warning, {}), 0);
+  EXPECT_EQ(log.Count(LogLevel::Error, {}), 0);
 }
 
 TEST_F(MobileMenu, AGuestListensForAGameAndBackStopsListening) {

@@ -122,8 +122,7 @@ class ControlsScreen : public ::testing::Test {
 };
 
 TEST_F(ControlsScreen, AKeyPressedOnACellIsBoundShownKeptAndResetToTheDefault) {
-  Tap(engine::KeyCode::DownArrow);
-  Tap(engine::KeyCode::DownArrow);
+  for (int i = 0; i < 3; ++i) Tap(engine::KeyCode::DownArrow);  // past Local network and Online game
   Tap(engine::KeyCode::Return);  // Options
   ASSERT_TRUE(OptionsPanelIsOpen());
   for (int i = 0; i < 6; ++i) Tap(engine::KeyCode::DownArrow);  // past the hidden tilt switch to Controls

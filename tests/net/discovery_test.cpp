@@ -220,6 +220,19 @@ TEST_F(Discovery, AListenerThatCannotHaveThePortStaysIdle) {
   EXPECT_TRUE(listener.discovery->StartAsClient()) << "nothing was left half started";
 }
 
+TEST_F(Discovery, APortNoSocketCanHaveStartsNothing) {
+  Machine machine("127.0.0.2");
+  testsupport::LogCapture log;
+  for (const int32_t port : {0, -1, 65536}) {
+    machine.discovery->broadcastPort(port);
+    machine.discovery->Initialize();
+    EXPECT_FALSE(machine.discovery->StartAsServer()) << port;
+    EXPECT_FALSE(machine.discovery->StartAsClient()) << port;
+    EXPECT_EQ(machine.discovery->hostId(), engine::net::kNoHost) << port;
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error, {"is no port"}), 6);
+}
+
 TEST_F(Discovery, AStoppedListenerHearsNothingUntilInitialisedAgain) {
   Machine listener("127.0.0.1"), host("127.0.0.2");
   Listen(listener);

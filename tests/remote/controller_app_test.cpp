@@ -166,7 +166,8 @@ TEST_F(ControllerApp, TheLiftButtonsSendTheirLift) {
     std::vector<const char*> held;
     float lift;
   };
-  const std::vector<Case> cases = {{{}, 1.0f}, {{"Lift Up"}, 1.5f}, {{"Lift Down"}, 0.382f}, {{"Lift Up", "Lift Down"}, 0.882f}};
+  const std::vector<Case> cases = {
+      {{}, 1.0f}, {{"Lift Up"}, 1.5f}, {{"Lift Down"}, 0.382f}, {{"Lift Up", "Lift Down"}, 0.882f}};
   for (const Case& c : cases) {
     std::vector<std::pair<int, engine::Vector2>> fingers;
     for (const char* button : c.held) fingers.push_back({static_cast<int>(fingers.size()) + 1, Middle(button)});

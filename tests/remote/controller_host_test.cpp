@@ -28,7 +28,8 @@ const RemoteJoystickDataMsg* Slot(int index) {
 // A slot at rest: the drone of that controller hovers.
 bool AtRest(int index) {
   const RemoteJoystickDataMsg* slot = Slot(index);
-  return slot && slot->Input() == engine::Vector3::Zero() && slot->Lift == 1.0f && !slot->ShootPrimary && !slot->ShootSecondary;
+  return slot && slot->Input() == engine::Vector3::Zero() && slot->Lift == 1.0f && !slot->ShootPrimary &&
+         !slot->ShootSecondary;
 }
 
 class ControllerHost : public ::testing::Test {
@@ -135,6 +136,20 @@ TEST_F(ControllerHost, APhoneThatComesBackFromItsAddressGetsItsIndexAndItsSlot) 
   EXPECT_EQ(stranger.index, 3);
 }
 
+TEST_F(ControllerHost, ASeatWhoseLinkSeemsUpGoesOnlyToTheSocketThatHoldsIt) {
+  WirePeer& phone = host.SeatedPhone(2);
+  // Another program at the same address is another phone, whatever index it names.
+  EXPECT_EQ(host.LogIn(host.Phone(2), 1).index, 2);
+  // The phone itself dials again before the host has noticed its old link is gone.
+  phone.Dial(host.port());
+  const engine::net::ConnectionId old = phone.connection();
+  ASSERT_TRUE(host.Until([&] { return phone.connection() != old; }));
+  EXPECT_EQ(host.LogIn(phone, 1).index, 1);
+  host.Send(phone, PhoneInput(1, {0.0f, 0.0f, 1.0f}));
+  ASSERT_NE(Slot(1), nullptr);
+  EXPECT_EQ(Slot(1)->iZ, 1.0f) << "the new link steers";
+}
+
 TEST_F(ControllerHost, DataChangesOnlyTheSlotOfTheIndexItsConnectionHolds) {
   LogCapture log;
   WirePeer& first = host.SeatedPhone(2);
@@ -180,7 +195,9 @@ TEST_F(ControllerHost, EachVisitOfTheMenuRefusesThePhonesOfTheLastAndStartsEmpty
   const uint16_t port = host.port();
 
   ASSERT_TRUE(host.engine().scenes().LoadSceneNow("MainMenu"));
-  host.Until([&] { return first.All<JoystickLogInResponseMsg>().size() == 2 && second.All<JoystickLogInResponseMsg>().size() == 2; });
+  host.Until([&] {
+    return first.All<JoystickLogInResponseMsg>().size() == 2 && second.All<JoystickLogInResponseMsg>().size() == 2;
+  });
   for (WirePeer* phone : {&first, &second}) {
     ASSERT_EQ(phone->All<JoystickLogInResponseMsg>().size(), 2u);
     EXPECT_FALSE(phone->All<JoystickLogInResponseMsg>().back()->success);

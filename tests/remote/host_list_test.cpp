@@ -26,7 +26,8 @@ const std::vector<std::string> kBroadcast = {"127.255.255.255"};
 // A machine that announces `name` from `address` under `key` twenty times a second.
 struct Announcer {
   Announcer(const std::string& address, const std::string& name, int32_t key = kControllerBroadcastKey) {
-    engine.AddService(std::make_unique<engine::BroadcastService>(std::make_unique<engine::net::SocketLanBroadcast>(kBroadcast, address)));
+    engine.AddService(std::make_unique<engine::BroadcastService>(
+        std::make_unique<engine::net::SocketLanBroadcast>(kBroadcast, address)));
     discovery = &engine.keptScene().CreateGameObject("Announcement").AddComponent<BrantelNetworkDiscovery>();
     discovery->broadcastKey(key);
     discovery->broadcastInterval(50);
@@ -42,7 +43,8 @@ class HostList : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const std::string why = testsupport::EnterPrivateNetwork(); !why.empty()) GTEST_SKIP() << why;
-    game = std::make_unique<testsupport::GameFixture>(std::make_unique<engine::net::SocketLanBroadcast>(kBroadcast, "127.0.0.1"));
+    game = std::make_unique<testsupport::GameFixture>(
+        std::make_unique<engine::net::SocketLanBroadcast>(kBroadcast, "127.0.0.1"));
     ASSERT_TRUE(game->engine().scenes().LoadSceneNow(kControllerAppScene));
     game->Frames(1);
   }
@@ -56,7 +58,8 @@ class HostList : public ::testing::Test {
   }
   std::vector<std::pair<std::string, std::string>> Listed() const {
     std::vector<std::pair<std::string, std::string>> listed;
-    for (const RemoteJoystickServerItem* item : RemoteJoystickServerItem::items) listed.emplace_back(item->IP, item->ServerName->text);
+    for (const RemoteJoystickServerItem* item : RemoteJoystickServerItem::items)
+      listed.emplace_back(item->IP, item->ServerName->text);
     return listed;
   }
 

@@ -1,9 +1,9 @@
 // The scripted input of a phone without a person: what each step holds, and the scripts that
 // are refused with the reason.
+#include "remote/phone_input_script.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "remote/phone_input_script.h"
 
 namespace game {
 namespace {
@@ -24,7 +24,8 @@ TEST(PhoneInputScript, EachStepHoldsItsControlsForItsSecondsAndTheLastForGood) {
     float at;
     PhoneControls controls;
   };
-  for (const Case& c : {Case{0.0f, {}}, Case{0.99f, {}}, Case{1.0f, fire}, Case{1.49f, fire}, Case{1.5f, fly}, Case{60.0f, fly}}) {
+  for (const Case& c :
+       {Case{0.0f, {}}, Case{0.99f, {}}, Case{1.0f, fire}, Case{1.49f, fire}, Case{1.5f, fly}, Case{60.0f, fly}}) {
     EXPECT_EQ(script->At(c.at), c.controls) << "at " << c.at << " s";
   }
 }

@@ -9,9 +9,9 @@
 #include <type_traits>
 
 #include "match/enum_names.h"
+#include "platform/http/url.h"
 #include "remote/phone_input_script.h"
 #include "remote/remote_joystick_server.h"
-#include "platform/http/url.h"
 
 namespace app {
 namespace {

@@ -43,6 +43,10 @@ struct ProgramOptions {
   bool computerPilot = false;  // --pilot cpu
   std::optional<game::Drone> drone;
   std::optional<std::string> name;
+  // An online game, as the menu's button starts it, through the matchmaking service at
+  // `matchmaker` (saved; else the one saved before).
+  bool online = false;
+  std::optional<std::string> matchmaker;
   // The local network: a host that announces its lobby, a client that joins the first host
   // it hears (--join lan), where announcements go and on which port.
   bool announce = false;
@@ -61,11 +65,6 @@ struct ProgramOptions {
   bool joinsLocalNetwork() const { return join == "lan"; }
   // The controller app was asked for: --join then picks the game it steers, not one it plays.
   bool controllerApp() const;
-
-  // An online game, as the menu's button starts it, through the matchmaking service at
-  // `matchmaker` (saved; else the one saved before).
-  bool online = false;
-  std::optional<std::string> matchmaker;
 
   // The window.
   std::optional<std::filesystem::path> screenshot;

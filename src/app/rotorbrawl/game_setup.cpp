@@ -12,8 +12,8 @@
 #include "platform/input/input_service.h"
 #include "platform/input/sdl_input_backend.h"
 #include "platform/log/log.h"
-#include "platform/render/scene/window_service.h"
 #include "platform/net/socket_lan_broadcast.h"
+#include "platform/render/scene/window_service.h"
 #include "platform/storage/config_directory.h"
 #include "remote/remote_joystick_client.h"
 #include "remote/remote_joystick_server.h"
@@ -68,16 +68,16 @@ std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options, 
   game::BrantelNetworkDiscovery::BroadcastPortSetting = options.lanPort;
   ApplyControllerOptions(options);
   auto created = std::make_unique<game::GameRuntime>(std::move(runtime));
+  if (options.matchmaker) game::SavedData::SetMatchmakerUrl(*options.matchmaker);
+  const bool phoneBuild = options.mobile || engine::SdlInputBackend::IsMobilePlatform();
+  if (phoneBuild) created->engine().assets().PutSceneFirst(game::kMobileMainMenuScene);
+  // The menus show it and announce it (the name phones see in their host list).
+  if (options.name) game::SavedData::SetPlayerName(*options.name);
   // A headless run draws nothing, but what reads the quality (effects, post-processing
   // profiles) sees the one asked for.
   if (!window && options.quality) {
     if (auto* screen = created->engine().GetService<engine::WindowService>()) screen->window().SetQualityLevel(*options.quality);
   }
-  const bool phoneBuild = options.mobile || engine::SdlInputBackend::IsMobilePlatform();
-  if (phoneBuild) created->engine().assets().PutSceneFirst(game::kMobileMainMenuScene);
-  // The menus show it and announce it (the name phones see in their host list).
-  if (options.name) game::SavedData::SetPlayerName(*options.name);
-  if (options.matchmaker) game::SavedData::SetMatchmakerUrl(*options.matchmaker);
   if (!silent) {
     created->input().SetMobilePlatform(phoneBuild);
     created->input().SetSystemLanguage(engine::SdlInputBackend::SystemLanguage());

@@ -58,7 +58,7 @@ BroadcastSender::BroadcastSender(std::string_view bindAddress)
   const std::string address(bindAddress);
   if (inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1 ||
       bind(socket_, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0) {
-    Log::Error("Broadcast socket not bound to \"" + address + "\": " + std::strerror(errno));
+    Log::Error("Broadcast socket not bound to \"" + EscapeForLog(address) + "\": " + std::strerror(errno));
     close(socket_);
     socket_ = -1;
   }

@@ -31,8 +31,8 @@ std::vector<uint32_t> AtlasCodepoints() {
   std::vector<uint32_t> points;
   for (uint32_t c = 32; c < 127; ++c) points.push_back(c);
   for (uint32_t c = 160; c < 256; ++c) points.push_back(c);
-  for (const uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x2190u,
-                           0x2191u, 0x2192u, 0x2193u, 0x25B2u, 0x25BCu, 0x25CFu, 0x2605u, 0x20ACu, kReplacement}) {
+  for (const uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x2190u, 0x2191u,
+                           0x2192u, 0x2193u, 0x25B2u, 0x25B6u, 0x25BCu, 0x25C0u, 0x25CFu, 0x2605u, 0x20ACu, kReplacement}) {
     points.push_back(c);
   }
   return points;
