@@ -1,8 +1,8 @@
 // The browser controller in a real browser: Debian's Chromium, headless, with touch emulation,
 // against a copy of the game that this test starts on loopback. Two phones join with the room
 // code shown on the screen; the first works the menus into a match, the second flies as player
-// 2, firing. A third phone with a wrong code is refused, and the second phone, reloaded in the
-// middle of the match, gets its seat back. The game's own log and results say what it took.
+// 2, firing. A phone with a wrong code is refused, a fifth hears that all seats are taken, and
+// the second phone, reloaded in the middle of the match, gets its seat back. The game's own log and results say what it took.
 //   node controller_test.mjs GAME_BINARY [CHROMIUM [SCREENSHOT.png]]
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -13,7 +13,7 @@ import puppeteer from "puppeteer-core";
 
 const game = process.argv[2];
 const chromium = process.argv[3] || "/usr/bin/chromium";
-const screenshot = process.argv[4];
+const shots = process.argv[4];
 const PHONE = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
 
 let failures = 0;
@@ -121,6 +121,17 @@ async function main() {
     await waitFor("the second phone seated", () => run.output.includes("Seated phone controller 2 (Mobile2)"));
     await waitFor("the seated page showing its pad", async () => (await screenOf(pilot)) === "");
 
+    // Two more fill the seats; a fifth hears that all are taken.
+    for (const seat of [3, 4]) {
+      await joinWithCode(await openPhone(browser, url), code.code);
+      await waitFor(`phone ${seat} seated`, () => run.output.includes(`Seated phone controller ${seat} (Mobile${seat})`));
+    }
+    const fifth = await openPhone(browser, url);
+    await joinWithCode(fifth, code.code);
+    await waitFor("all seats taken on the fifth phone", async () => (await screenOf(fifth)) === "full");
+    check(await fifth.$eval("#screen-title", (title) => title.textContent) === "All seats taken", "the fifth phone says so");
+    if (shots) await fifth.screenshot({ path: shots.replace(/\.png$/, "_full.png") });
+
     // The leader works the menus as a phone does: FIRE on Local game, a lift to end the
     // player selection, FIRE on the first map.
     await tapFor(leader, "#fire", 150);
@@ -178,7 +189,7 @@ async function main() {
     check((await screenOf(pilot)) === "", "the reloaded page shows the pad, not a join screen");
     check((run.output.match(/Seated phone controller 2 /g) || []).length >= seatedBefore, "the game gave controller 2 back");
 
-    if (screenshot) await pilot.screenshot({ path: screenshot });
+    if (shots) await pilot.screenshot({ path: shots });
     const exited = await Promise.race([run.done, sleep(40000).then(() => "still running")]);
     check(exited === 0, "the game ends the match and exits cleanly", String(exited));
 
