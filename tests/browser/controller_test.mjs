@@ -170,6 +170,18 @@ async function main() {
 
     // Player 2 flies forward, turning, with the machine gun switched on for a while; the
     // primary button fires what was picked up, here nothing.
+    // What the page sends, as the browser saw it go out.
+    const sent = [];
+    const devtools = await pilot.createCDPSession();
+    await devtools.send("Network.enable");
+    devtools.on("Network.webSocketFrameSent", ({ timestamp, response }) => {
+      try {
+        const message = JSON.parse(response.payloadData);
+        if (message.t === "in") sent.push({ at: timestamp, fire: message.fire });
+      } catch (failure) {
+        check(false, "the page sends JSON", response.payloadData);
+      }
+    });
     const stick = await (await pilot.$("#stick-zone")).boundingBox();
     const cx = stick.x + stick.width / 2, cy = stick.y + stick.height / 2;
     const thumb = await pilot.touchscreen.touchStart(cx, cy);
@@ -180,7 +192,14 @@ async function main() {
     await tapFor(pilot, "#gun", 80);
     await tapFor(pilot, "#fire", 80);
     await sleep(1500);
+    const steady = sent.filter((m) => m.at >= sent[sent.length - 1].at - 1.0);
+    console.log(`control messages in the last second: ${steady.length}`);
+    check(steady.length >= 20 && steady.length <= 31, "20 to 30 control messages a second while held", String(steady.length));
+    for (let tap = 0; tap < 3; tap += 1) await tapFor(pilot, "#fire", 60);
+    await sleep(200);
+    check(sent.filter((m) => m.fire).length === 4, "one firing message per press", String(sent.filter((m) => m.fire).length));
     await thumb.end();
+    await devtools.detach();
 
     // A drop: the page loses its connection (a reload) and is seated in its slot again.
     const seatedBefore = (run.output.match(/Seated phone controller 2 /g) || []).length;
