@@ -21,6 +21,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_image.h"
 #include "remote/remote_joystick_server.h"
+#include "remote/web_controller_link.h"
 
 namespace game {
 
@@ -71,6 +72,8 @@ const engine::Sprite& MainMenuEngine::DroneSprite(Drone drone) const {
 void MainMenuEngine::Awake() { Instance = this; }
 
 void MainMenuEngine::OnDestroy() {
+  // Only someone who sees the menu's room code joins from a browser.
+  if (Instance == this && WebControllerLink::Instance) WebControllerLink::Instance->CloseRoom();
   if (Instance == this) Instance = nullptr;
   if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) session->listeners.lobbyListChanged = nullptr;
 }
@@ -108,6 +111,7 @@ void MainMenuEngine::AnnounceToPhones() {
 
 void MainMenuEngine::OpenControllerLink() {
   if (RemoteJoystickServer* link = RemoteJoystickServer::Instance) link->OpenForMenu();
+  if (WebControllerLink* browsers = WebControllerLink::Instance) browsers->OpenRoom();
 }
 
 // The discovery says so when it is stopped while idle; only what runs is stopped.

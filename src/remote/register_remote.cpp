@@ -6,11 +6,14 @@
 #include "platform/ui/animator.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_image.h"
 #include "platform/ui/virtual_joystick.h"
 #include "remote/remote_joystick_client.h"
 #include "remote/remote_joystick_discovery.h"
 #include "remote/remote_joystick_server.h"
 #include "remote/remote_joystick_server_item.h"
+#include "remote/web_controller_link.h"
+#include "remote/web_join_panel.h"
 
 namespace game {
 namespace {
@@ -53,12 +56,26 @@ void RegisterHostList(engine::ComponentRegistry& registry) {
   registry.RegisterMethod<I>("RemoteJoystickServerItem", "ConnectToServer", &I::ConnectToServer);
 }
 
+void RegisterBrowserControllers(engine::ComponentRegistry& registry) {
+  registry.Register<WebControllerLink>("WebControllerLink");
+  using P = WebJoinPanel;
+  registry.Register<P>("WebJoinPanel", [](engine::RecordFields<P>& f) {
+    f.Add("Qr", &P::Qr)
+        .Add("Address", &P::Address)
+        .Add("RoomCode", &P::RoomCode)
+        .Add("Shown", &P::Shown)
+        .Add("Absent", &P::Absent)
+        .Add("PixelsPerModule", &P::PixelsPerModule);
+  });
+}
+
 }  // namespace
 
 void RegisterRemoteComponents(engine::ComponentRegistry& registry) {
   registry.Register<RemoteJoystickServer>("RemoteJoystickServer");
   RegisterClient(registry);
   RegisterHostList(registry);
+  RegisterBrowserControllers(registry);
 }
 
 }  // namespace game

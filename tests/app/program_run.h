@@ -17,11 +17,11 @@ struct Outcome {
 // Runs the game program as a shell would, with settings kept in `configDir` and the
 // variables of `environment` ("NAME=value ..." or empty) set for it alone. Its local-network
 // announcements (the menu's to phones, a host's) stay on loopback, and the console menu's link
-// for phones takes any free port unless `arguments` name one.
+// for phones and its page for their browsers take any free port unless `arguments` name one.
 inline Outcome RunProgram(const std::filesystem::path& configDir, const std::string& arguments,
                           const std::string& environment = "") {
   const std::string command = environment + (environment.empty() ? "" : " ") + std::string(ROTORBRAWL_BINARY_DIR) +
-                              "/rotorbrawl --config-dir " + configDir.string() + " --lan-broadcast 127.255.255.255 --remote-port 0 " + arguments + " 2>&1";
+                              "/rotorbrawl --config-dir " + configDir.string() + " --lan-broadcast 127.255.255.255 --remote-port 0 --web-port 0 " + arguments + " 2>&1";
   Outcome run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

@@ -15,6 +15,7 @@
 #include "platform/random/random.h"
 #include "remote/remote_joystick_client.h"
 #include "remote/remote_joystick_server.h"
+#include "remote/web_controller_link.h"
 
 namespace testsupport {
 
@@ -53,6 +54,8 @@ class GameFixture {
     game::BrantelNetworkManager::IsServer = false;
     // The console menu opens the controller link; tests running side by side each get a port.
     game::RemoteJoystickServer::Port = engine::net::kAnyPort;
+    game::WebControllerLink::Port = 0;
+    game::WebControllerLink::BindAddress = "127.0.0.1";
     game::RemoteJoystickClient::JoinFirstHost = false;
     game::RemoteJoystickClient::JoinAddress.reset();
     game::RemoteJoystickClient::Script.reset();

@@ -201,7 +201,7 @@ const std::vector<OptionSpec>& Specs() {
          if (!ParseNumber(v, o.netPort, uint16_t{1}, uint16_t{65535})) return "--net-port needs a port from 1 to 65535, got \"" + v + "\"";
          return std::string();
        }},
-      {"--net-bind", "ADDRESS", "the local address this machine's network host uses (default: every address)",
+      {"--net-bind", "ADDRESS", "the local address this machine's network host and the phones' controller page use (default: every address)",
        [](ProgramOptions& o, const std::string& v) {
          if (v.empty()) return std::string("--net-bind needs an address");
          return o.netBind = v, std::string();
@@ -238,6 +238,11 @@ const std::vector<OptionSpec>& Specs() {
       {"--remote-port", "PORT", "the port phones running the controller app dial, and the desktop's menu listens on (default 25242; 0: the desktop takes any free port)",
        [](ProgramOptions& o, const std::string& v) {
          if (!ParseNumber(v, o.remotePort, uint16_t{0}, uint16_t{65535})) return "--remote-port needs a port from 0 to 65535, got \"" + v + "\"";
+         return std::string();
+       }},
+      {"--web-port", "PORT", "the port of the controller page that phones open in their browser, served while the console menu or a match from it runs (default 25243; 0: any free port)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (!ParseNumber(v, o.webPort, uint16_t{0}, uint16_t{65535})) return "--web-port needs a port from 0 to 65535, got \"" + v + "\"";
          return std::string();
        }},
       {"--phone-input", "STEPS", "with --scene RemoteJoystickClient: what the phone sends once a game has let it in, for a phone without a person: SECONDS:CONTROLS steps joined by commas, the last one held, CONTROLS joined by + from stick=X/Y, up, down, fire, secondary, or idle (\"1:idle,0.3:fire,5:stick=0.3/1+secondary\")",

@@ -57,6 +57,8 @@ struct ProgramOptions {
   // without a person sends once it is in (the controller app's --phone-input), and a menu run
   // that ends with the first match started from it.
   uint16_t remotePort = 25242;
+  // The controller page for phones' browsers.
+  uint16_t webPort = 25243;
   std::optional<std::string> phoneInput;
   bool oneMatch = false;
 

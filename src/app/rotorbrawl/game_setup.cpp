@@ -17,6 +17,7 @@
 #include "platform/storage/config_directory.h"
 #include "remote/remote_joystick_client.h"
 #include "remote/remote_joystick_server.h"
+#include "remote/web_controller_link.h"
 
 namespace app {
 namespace {
@@ -37,9 +38,11 @@ std::unique_ptr<engine::InputBackend> CreateDevices() {
   return std::move(*devices);
 }
 
-// The controller link's port, and what the controller app of a phone without a person does.
+// The phones' ports, and what the controller app of a phone without a person does.
 void ApplyControllerOptions(const ProgramOptions& options) {
   game::RemoteJoystickServer::Port = options.remotePort;
+  game::WebControllerLink::Port = options.webPort;
+  game::WebControllerLink::BindAddress = options.netBind.value_or("");
   if (!options.controllerApp()) return;
   game::RemoteJoystickClient::JoinFirstHost = options.joinsLocalNetwork();
   if (options.join && !options.joinsLocalNetwork()) game::RemoteJoystickClient::JoinAddress = options.join;

@@ -23,7 +23,9 @@
 #include "platform/render/scene/window_service.h"
 #include "platform/storage/config_directory.h"
 #include "platform/ui/ui_service.h"
+#include "platform/web/web_page_service.h"
 #include "remote/remote_joystick_server.h"
+#include "remote/web_controller_link.h"
 
 namespace game {
 namespace {
@@ -64,6 +66,7 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
       options.transport ? std::move(options.transport) : std::make_unique<engine::net::EnetTransport>()));
   engine.AddService(std::make_unique<engine::BroadcastService>(std::move(options.broadcast)));
   engine.AddService(engine::HttpService::Real());
+  engine.AddService(options.webPages ? std::move(options.webPages) : engine::WebPageService::Real());
   RegisterAllComponents(engine.components());
 
   // A broken file keeps its defaults so that tools and tests can go on; the game itself
@@ -83,6 +86,8 @@ GameRuntime::GameRuntime(RuntimeOptions options) {
   network.AddComponent<OnlineMatchmaking>();
   // So does the controller link: phones keep steering from the menu into a match and back.
   engine.keptScene().CreateGameObject("ControllerLink").AddComponent<RemoteJoystickServer>();
+  // And the page that makes any phone's browser a controller, seated by the link above.
+  engine.keptScene().CreateGameObject("BrowserControllers").AddComponent<WebControllerLink>();
 }
 
 void GameRuntime::ReportContent(const engine::Result<void>& loaded) {

@@ -11,6 +11,7 @@
 #include "platform/input/input_state.h"
 #include "platform/net/lan_broadcast.h"
 #include "platform/net/transport.h"
+#include "platform/web/web_page_service.h"
 
 namespace engine {
 class InputService;
@@ -36,6 +37,9 @@ struct RuntimeOptions {
   std::unique_ptr<engine::net::Transport> transport;
   // Announcements on the local network; a run without them neither announces nor hears any.
   std::unique_ptr<engine::net::LanBroadcast> broadcast;
+  // The browser controllers' page; the real one unless given (it serves nothing before the
+  // console menu first opens its room).
+  std::unique_ptr<engine::WebPageService> webPages;
 };
 
 // The engine with every service and component type the game needs, its content index read,

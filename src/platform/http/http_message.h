@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Requests and answers as the game and its services see them: plain text, no library types.
 namespace engine::http {
@@ -15,12 +17,15 @@ struct Request {
   std::string authorization;  // the Authorization header, empty when absent
   std::string remoteAddress;  // who sent it
   std::string localAddress;   // the address of ours it came in on
+  std::string host;           // the Host header, empty when absent
 };
 
 struct Response {
   unsigned status = 200;
   std::string body;
   std::string contentType = "application/json";
+  // Further header fields, name and value (fixed texts of ours).
+  std::vector<std::pair<std::string, std::string>> headers = {};
 };
 
 // What one client may make a server hold.

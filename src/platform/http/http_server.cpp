@@ -4,6 +4,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
 
 #include <exception>
 #include <map>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/http/websocket_session.h"
 #include "platform/log/log.h"
 
 namespace engine::http {
@@ -31,6 +33,16 @@ Response ProtocolError(const beast::error_code& error) {
   if (error == bhttp::error::header_limit) return {431, R"({"error":"request header too large"})"};
   return {400, R"({"error":"malformed request"})"};
 }
+
+// A browser names the page that opens a WebSocket; only this server's own pages may. Clients
+// that are no browser send no Origin.
+bool SameOrigin(const BeastRequest& request) {
+  const auto origin = request.find(bhttp::field::origin);
+  if (origin == request.end()) return true;
+  return origin->value() == "http://" + std::string(request[bhttp::field::host]);
+}
+
+std::string PathOf(std::string_view target) { return std::string(target.substr(0, target.find('?'))); }
 
 std::string AddressOf(const tcp::endpoint& endpoint) {
   const asio::ip::address address = endpoint.address();
@@ -57,12 +69,16 @@ struct Server::Impl {
     sessions.erase(session);
     if (--perAddress[address] == 0) perAddress.erase(address);
   }
+  void StopAll();
 
   Handler handler;
   ServerLimits limits;
   // Before the context: handlers it still holds may end sessions, which check out here.
   std::set<Session*> sessions;
   std::map<std::string, size_t> perAddress;
+  std::set<WebSocketSession*> sockets;
+  std::string socketPath;
+  std::shared_ptr<SocketHub> hub;
   asio::io_context io{1};
   tcp::acceptor acceptor;
   std::thread thread;
@@ -105,6 +121,10 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
       return;
     }
     const BeastRequest& request = parser_->get();
+    if (beast::websocket::is_upgrade(request)) {
+      Upgrade(parser_->release());
+      return;
+    }
     Request plain;
     plain.method = std::string(request.method_string());
     plain.target = std::string(request.target());
@@ -112,6 +132,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
     plain.authorization = std::string(request[bhttp::field::authorization]);
     plain.remoteAddress = remote_;
     plain.localAddress = local_;
+    plain.host = std::string(request[bhttp::field::host]);
     Response answer;
     try {
       answer = server_.handler(plain);
@@ -126,6 +147,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
     auto response = std::make_shared<BeastResponse>(static_cast<bhttp::status>(answer.status), version);
     response->set(bhttp::field::content_type, answer.contentType);
     response->set(bhttp::field::cache_control, "no-store");
+    for (const auto& [name, value] : answer.headers) response->set(name, value);
     response->keep_alive(keepAlive);
     response->body() = std::move(answer.body);
     response->prepare_payload();
@@ -140,6 +162,30 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
                        });
   }
 
+  // The connection leaves this session for a WebSocket session, or is answered and closed.
+  void Upgrade(BeastRequest request) {
+    const unsigned version = request.version();
+    const beast::string_view target = request.target();
+    if (!server_.hub || PathOf(std::string_view(target.data(), target.size())) != server_.socketPath) {
+      Write({404, R"({"error":"no WebSocket here"})"}, version, false);
+      return;
+    }
+    if (!SameOrigin(request)) {
+      Write({403, R"({"error":"WebSocket from another site"})"}, version, false);
+      return;
+    }
+    if (!server_.hub->HasRoomFor(remote_)) {
+      Write({503, R"({"error":"too many WebSocket connections"})"}, version, false);
+      return;
+    }
+    stream_.expires_never();
+    Impl& server = server_;
+    auto socket = std::make_shared<WebSocketSession>(stream_.release_socket(), server.hub, remote_,
+                                                     [&server](WebSocketSession* gone) { server.sockets.erase(gone); });
+    server.sockets.insert(socket.get());
+    socket->Start(std::move(request));
+  }
+
   Impl& server_;
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
@@ -147,6 +193,13 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
   std::string remote_;
   std::string local_;
 };
+
+void Server::Impl::StopAll() {
+  beast::error_code ignored;
+  acceptor.close(ignored);
+  for (Session* session : std::set<Session*>(sessions)) session->Close();
+  for (WebSocketSession* socket : std::set<WebSocketSession*>(sockets)) socket->Stop();
+}
 
 void Server::Impl::Admit(tcp::socket socket) {
   beast::error_code error;
@@ -190,13 +243,15 @@ Result<uint16_t> Server::Start(std::string_view address, uint16_t port) {
 
 void Server::Stop() {
   if (!impl_->thread.joinable()) return;
-  asio::post(impl_->io, [impl = impl_.get()] {
-    beast::error_code ignored;
-    impl->acceptor.close(ignored);
-    for (Impl::Session* session : std::set<Impl::Session*>(impl->sessions)) session->Close();
-  });
+  asio::post(impl_->io, [impl = impl_.get()] { impl->StopAll(); });
   impl_->thread.join();
   impl_->io.stop();
+  if (impl_->hub) impl_->hub->EndAll("the game's server stopped");
+}
+
+void Server::AcceptWebSockets(std::string path, std::shared_ptr<SocketHub> hub) {
+  impl_->socketPath = std::move(path);
+  impl_->hub = std::move(hub);
 }
 
 }  // namespace engine::http

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/base/result.h"
 #include "platform/http/http_message.h"
+#include "platform/http/socket_hub.h"
 
 namespace engine::http {
 
@@ -21,6 +23,11 @@ class Server {
   ~Server();
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
+
+  // Upgrades requests for `path` to WebSocket connections, which `hub` hands to the frame
+  // thread; a browser's upgrade must come from a page of this same server (its Origin names
+  // the Host it asked). Before Start.
+  void AcceptWebSockets(std::string path, std::shared_ptr<SocketHub> hub);
 
   // Listens on `address` (an IPv4 or IPv6 address) and `port` (0: one the system picks) and
   // starts serving; the port it listens on, or why it cannot.
