@@ -70,9 +70,8 @@ void GameEngine::SpawnFromInstructions() {
   const std::vector<SpawnDronesMsg> instructions = std::move(spawnQueue);
   spawnQueue.clear();
   for (const SpawnDronesMsg& instruction : instructions) {
-    const engine::Vector3 position{instruction.posX, instruction.posY, instruction.posZ};
-    const engine::Quaternion rotation{instruction.rotX, instruction.rotY, instruction.rotZ, instruction.rotW};
-    SpawnPlayerDrone(instruction.drones, position, rotation, instruction.IDs, instruction.name);
+    SpawnPlayerDrone(instruction.drones, instruction.Position(), instruction.Rotation(), instruction.IDs,
+                     instruction.name);
   }
 }
 

@@ -172,7 +172,7 @@ void BrantelNetworkManager::OnSpawnFromPool(const SpawnFromPoolMsg& msg, engine:
                          ": the pool does not know it");
   } else if (pool) {
     engine::GameObject* object =
-        pool->Spawn(msg.id, {msg.posX, msg.posY, msg.posZ}, engine::Quaternion(msg.rotX, msg.rotY, msg.rotZ, msg.rotW));
+        pool->Spawn(msg.id, msg.Position(), msg.Rotation());
     Bullet* bullet = object ? object->GetComponent<Bullet>() : nullptr;
     DroneController* sender = nullptr;
     if (bullet && DroneController::FindById(msg.sender, sender)) {

@@ -20,30 +20,19 @@ namespace {
 using ::testing::HasSubstr;
 using testsupport::Outcome;
 
-struct Copy {
-  testsupport::TempDir config;
-  std::future<Outcome> run;
-};
-
 // The default ports: nothing else listens in the namespace.
-std::unique_ptr<Copy> Start(const std::string& arguments) {
-  auto copy = std::make_unique<Copy>();
-  copy->run = std::async(std::launch::async, [dir = copy->config.path(), arguments] {
-    return testsupport::RunProgram(dir, arguments + " --remote-port 25242 --log-level debug");
-  });
-  return copy;
+std::unique_ptr<testsupport::ProgramCopy> Start(const std::string& arguments) {
+  return testsupport::StartProgram(arguments + " --remote-port 25242 --log-level debug");
 }
 
 // A phone without a person: it joins the first desktop it hears and plays `input`.
-std::unique_ptr<Copy> Phone(const std::string& input, int seconds) {
+std::unique_ptr<testsupport::ProgramCopy> Phone(const std::string& input, int seconds) {
   return Start("--mobile --scene RemoteJoystickClient --join lan --headless --max-seconds " + std::to_string(seconds) +
                " --phone-input " + input);
 }
 
 engine::Json RowNamed(const Outcome& run, const std::string& name) {
-  const size_t start = run.output.find("{\n");
-  if (start == std::string::npos) return {};
-  const engine::Json results = engine::ParseJson(run.output.substr(start)).value_or(engine::Json());
+  const engine::Json results = testsupport::ResultsOf(run);
   for (const engine::Json& row : results.value("results", engine::Json::array())) {
     if (row.value("name", "") == name) return row;
   }

@@ -16,31 +16,17 @@
 namespace {
 
 using testsupport::Outcome;
+using testsupport::ResultsOf;
 using ::testing::HasSubstr;
 
-struct Copy {
-  testsupport::TempDir config;
-  std::future<Outcome> run;
-};
-
-std::unique_ptr<Copy> Start(const std::string& arguments) {
-  auto copy = std::make_unique<Copy>();
-  copy->run = std::async(std::launch::async, [dir = copy->config.path(), arguments] {
-    return testsupport::RunProgram(dir, arguments + " --headless --json --max-seconds 60 --log-level debug");
-  });
-  return copy;
-}
-
-engine::Json ResultsOf(const Outcome& run) {
-  const size_t start = run.output.find("{\n");
-  if (start == std::string::npos) return {};
-  return engine::ParseJson(run.output.substr(start)).value_or(engine::Json());
+std::unique_ptr<testsupport::ProgramCopy> Start(const std::string& arguments) {
+  return testsupport::StartProgram(arguments + " --headless --json --max-seconds 60 --log-level debug");
 }
 
 TEST(LanProgram, AHostAndTwoClientsFoundByDiscoveryPlayAMatchToTheSameTable) {
   if (const std::string why = testsupport::EnterPrivateNetwork(); !why.empty()) GTEST_SKIP() << why;
   // The clients listen first, as people who open "join" before the host is up.
-  std::vector<std::unique_ptr<Copy>> copies;
+  std::vector<std::unique_ptr<testsupport::ProgramCopy>> copies;
   copies.push_back(Start("--join lan --name Ann --drone fast --pilot cpu"));
   copies.push_back(Start("--join lan --name Bob --drone heavy --pilot cpu"));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));

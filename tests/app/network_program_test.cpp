@@ -17,28 +17,18 @@
 namespace {
 
 using testsupport::Outcome;
+using testsupport::ResultsOf;
 using ::testing::HasSubstr;
 
 // A port of this test process's own, so that tests running side by side do not meet.
 uint16_t PortFor(int test) { return static_cast<uint16_t>(30000 + (getpid() % 5000) * 4 + test); }
 
-struct Copy {
-  std::string arguments;
-  testsupport::TempDir config;
-  std::future<Outcome> run;
-};
-
 // Starts the host, then each client a moment later; waits for all of them.
 std::vector<Outcome> PlayMatch(uint16_t port, const std::string& hostArguments, const std::vector<std::string>& clients) {
   const std::string net = " --headless --json --max-seconds 60 --net-port " + std::to_string(port);
-  std::vector<std::unique_ptr<Copy>> copies;
+  std::vector<std::unique_ptr<testsupport::ProgramCopy>> copies;
   const auto start = [&copies, &net](const std::string& arguments) {
-    auto copy = std::make_unique<Copy>();
-    copy->arguments = arguments + net;
-    copy->run = std::async(std::launch::async, [dir = copy->config.path(), args = copy->arguments] {
-      return testsupport::RunProgram(dir, args);
-    });
-    copies.push_back(std::move(copy));
+    copies.push_back(testsupport::StartProgram(arguments + net));
   };
   start(hostArguments);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -46,13 +36,6 @@ std::vector<Outcome> PlayMatch(uint16_t port, const std::string& hostArguments, 
   std::vector<Outcome> outcomes;
   for (auto& copy : copies) outcomes.push_back(copy->run.get());
   return outcomes;
-}
-
-// The JSON document at the end of a run's output (its log lines come before it).
-engine::Json ResultsOf(const Outcome& run) {
-  const size_t start = run.output.find("{\n");
-  if (start == std::string::npos) return {};
-  return engine::ParseJson(run.output.substr(start)).value_or(engine::Json());
 }
 
 TEST(NetworkProgram, TwoAndThreeCopiesPlayATimedMatchToTheSameTable) {

@@ -17,30 +17,17 @@
 namespace {
 
 using testsupport::Outcome;
+using testsupport::ResultsOf;
 using ::testing::HasSubstr;
-
-engine::Json ResultsOf(const Outcome& run) {
-  const size_t start = run.output.find("{\n");
-  if (start == std::string::npos) return {};
-  return engine::ParseJson(run.output.substr(start)).value_or(engine::Json());
-}
 
 TEST(OnlineProgram, ThreeCopiesMeetThroughTheServiceAndShowTheSameResults) {
   testsupport::LobbyProcess lobby;
   ASSERT_TRUE(lobby.ready()) << lobby.log();
-  struct Copy {
-    testsupport::TempDir config;
-    std::future<Outcome> run;
-  };
-  std::vector<std::unique_ptr<Copy>> copies;
+  std::vector<std::unique_ptr<testsupport::ProgramCopy>> copies;
   for (const char* name : {"Hal", "Ann", "Bob"}) {
-    auto copy = std::make_unique<Copy>();
-    const std::string arguments = std::string("--online --headless --json --pilot cpu --max-seconds 120 --time-limit 6") +
-                                  " --name " + name + " --matchmaker " + lobby.url();
-    copy->run = std::async(std::launch::async, [dir = copy->config.path(), arguments] {
-      return testsupport::RunProgram(dir, arguments);
-    });
-    copies.push_back(std::move(copy));
+    copies.push_back(
+        testsupport::StartProgram(std::string("--online --headless --json --pilot cpu --max-seconds 120 --time-limit 6") +
+                                  " --name " + name + " --matchmaker " + lobby.url()));
     // The first one makes the match that the others find.
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
   }

@@ -5,7 +5,12 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <string>
+
+#include "platform/storage/json.h"
+#include "support/temp_dir.h"
 
 namespace testsupport {
 
@@ -30,6 +35,28 @@ inline Outcome RunProgram(const std::filesystem::path& configDir, const std::str
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+// A copy of the program running on a thread of its own, with settings of its own; `run`
+// holds its outcome once it has stopped.
+struct ProgramCopy {
+  TempDir config;
+  std::future<Outcome> run;
+};
+
+inline std::unique_ptr<ProgramCopy> StartProgram(const std::string& arguments) {
+  auto copy = std::make_unique<ProgramCopy>();
+  copy->run = std::async(std::launch::async,
+                         [dir = copy->config.path(), arguments] { return RunProgram(dir, arguments); });
+  return copy;
+}
+
+// The JSON document at the end of a run's output (its log lines come before it); null where
+// there is none.
+inline engine::Json ResultsOf(const Outcome& run) {
+  const size_t start = run.output.find("{\n");
+  if (start == std::string::npos) return {};
+  return engine::ParseJson(run.output.substr(start)).value_or(engine::Json());
 }
 
 }  // namespace testsupport

@@ -58,27 +58,15 @@ class LocalNetworkMenu : public ::testing::Test {
     Wait(0.35f);
   }
   void Click(const std::string& name) {
-    const auto rect = Find(name).GetComponent<engine::RectTransform>()->GetScreenRect();
-    ASSERT_TRUE(rect) << name;
-    game.devices->MoveMouse({rect->x + rect->width * 0.5f, rect->y + rect->height * 0.5f});
+    game.devices->MoveMouse(game.ScreenMiddle(name));
     Wait(0.05f);
     game.devices->PressMouse(0);
     Wait(0.05f);
     game.devices->ReleaseMouse(0);
     Wait(0.35f);
   }
-  engine::GameObject& Find(const std::string& name) {
-    for (const auto& object : game.engine().scenes().activeScene()->objects()) {
-      if (object->name() == name && object->activeInHierarchy()) return *object;
-    }
-    throw std::runtime_error("no shown object " + name);
-  }
-  bool Shown(const std::string& name) {
-    for (const auto& object : game.engine().scenes().activeScene()->objects()) {
-      if (object->name() == name && object->activeInHierarchy()) return true;
-    }
-    return false;
-  }
+  engine::GameObject& Find(const std::string& name) { return game.FindShown(name); }
+  bool Shown(const std::string& name) { return game.IsShown(name); }
   std::string Selected() {
     engine::GameObject* selected = engine::EventSystem::Current(game.engine())->currentSelectedGameObject();
     return selected ? selected->name() : "";

@@ -52,23 +52,11 @@ class MobileMenu : public ::testing::Test {
   WiFiGameDiscovery& discovery() { return *menu().Discovery; }
   void Wait(float seconds) { game.Seconds(seconds); }
 
-  engine::GameObject& Find(const std::string& name) {
-    for (const auto& object : game.engine().scenes().activeScene()->objects()) {
-      if (object->name() == name && object->activeInHierarchy()) return *object;
-    }
-    throw std::runtime_error("no shown object " + name);
-  }
-  bool Shown(const std::string& name) {
-    for (const auto& object : game.engine().scenes().activeScene()->objects()) {
-      if (object->name() == name && object->activeInHierarchy()) return true;
-    }
-    return false;
-  }
+  engine::GameObject& Find(const std::string& name) { return game.FindShown(name); }
+  bool Shown(const std::string& name) { return game.IsShown(name); }
   // A finger on the control's middle, lifted a moment later.
   void Tap(const std::string& name) {
-    const auto rect = Find(name).GetComponent<engine::RectTransform>()->GetScreenRect();
-    ASSERT_TRUE(rect) << name;
-    const engine::Vector2 at{rect->x + rect->width * 0.5f, rect->y + rect->height * 0.5f};
+    const engine::Vector2 at = game.ScreenMiddle(name);
     game.devices->SetTouches({{1, at, engine::TouchPhase::Began}});
     Wait(0.05f);
     game.devices->SetTouches({{1, at, engine::TouchPhase::Ended}});

@@ -14,9 +14,6 @@ namespace {
 using testsupport::NetworkMatch;
 using testsupport::WirePeer;
 
-engine::Vector3 Position(const SpawnDronesMsg& m) { return {m.posX, m.posY, m.posZ}; }
-engine::Quaternion Rotation(const SpawnDronesMsg& m) { return {m.rotX, m.rotY, m.rotZ, m.rotW}; }
-
 class HostMatch : public ::testing::Test {
  protected:
   // This machine hosts as Hal; each of `names` joins and logs in.
@@ -108,8 +105,8 @@ TEST_F(HostMatch, CreatesOneDronePerParticipantAndAnnouncesEachToEveryClient) {
       EXPECT_EQ(received[i]->name, created[i].name);
       EXPECT_EQ(received[i]->drones, created[i].drones);
       // Where it was placed; it has since had a physics step of its own.
-      EXPECT_LT(engine::Distance(Position(*received[i]), Position(created[i])), 0.05f);
-      EXPECT_LT(engine::Angle(Rotation(*received[i]), Rotation(created[i])), 0.5f);
+      EXPECT_LT(engine::Distance(received[i]->Position(), created[i].Position()), 0.05f);
+      EXPECT_LT(engine::Angle(received[i]->Rotation(), created[i].Rotation()), 0.5f);
     }
     for (const auto channel : peer->ChannelsOf<SpawnDronesMsg>()) EXPECT_EQ(channel, WirePeer::kReliable);
   }
@@ -180,8 +177,8 @@ TEST_F(HostMatch, AnnouncesEveryShotOnce) {
     EXPECT_EQ(shots[i]->id, fired[i].tag);
     EXPECT_EQ(shots[i]->sender, HostId());
     EXPECT_EQ(shots[i]->sound, i < 2) << "the machine gun's sound plays on arrival";
-    EXPECT_EQ((engine::Vector3{shots[i]->posX, shots[i]->posY, shots[i]->posZ}), fired[i].position);
-    EXPECT_EQ((engine::Quaternion{shots[i]->rotX, shots[i]->rotY, shots[i]->rotZ, shots[i]->rotW}), fired[i].rotation);
+    EXPECT_EQ(shots[i]->Position(), fired[i].position);
+    EXPECT_EQ(shots[i]->Rotation(), fired[i].rotation);
   }
   const auto melee = peers[0]->All<EmtpyWithIdMsg>();
   EXPECT_EQ(melee[0]->type, MsgType::TeslaCoil);

@@ -63,21 +63,9 @@ class ControllerApp : public ::testing::Test {
   }
   std::vector<const RemoteJoystickDataMsg*> Sent() const { return host.All<RemoteJoystickDataMsg>(); }
 
-  engine::GameObject& Find(const std::string& name) {
-    for (const auto& object : game.engine().scenes().activeScene()->objects()) {
-      if (object->name() == name && object->activeInHierarchy()) return *object;
-    }
-    throw std::runtime_error("no shown object " + name);
-  }
-  engine::Rect ScreenRect(const std::string& name) {
-    const auto rect = Find(name).GetComponent<engine::RectTransform>()->GetScreenRect();
-    if (!rect) throw std::runtime_error("not on screen: " + name);
-    return *rect;
-  }
-  engine::Vector2 Middle(const std::string& name) {
-    const engine::Rect rect = ScreenRect(name);
-    return {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
-  }
+  engine::GameObject& Find(const std::string& name) { return game.FindShown(name); }
+  engine::Rect ScreenRect(const std::string& name) { return game.ScreenRect(name); }
+  engine::Vector2 Middle(const std::string& name) { return game.ScreenMiddle(name); }
   // Fingers going down (id, position), held for a frame or more by Hold.
   void Touch(std::vector<std::pair<int, engine::Vector2>> fingers, engine::TouchPhase phase) {
     std::vector<engine::TouchPoint> touches;

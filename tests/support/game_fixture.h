@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "drones/drone_controller.h"
@@ -9,10 +10,12 @@
 #include "match/game_engine.h"
 #include "app/runtime/game_runtime.h"
 #include "net/brantel_network_manager.h"
+#include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/scripted_input.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
+#include "platform/ui/rect_transform.h"
 #include "remote/remote_joystick_client.h"
 #include "remote/remote_joystick_server.h"
 #include "remote/web_controller_link.h"
@@ -79,6 +82,23 @@ class GameFixture {
   // Runs frames until `seconds` of game time have passed.
   void Seconds(float seconds, float frame = 1.0f / 60.0f) { Frames(static_cast<int>(seconds / frame + 0.5f), frame); }
 
+  // The object of the active scene named `name` that is shown; throws where none is.
+  engine::GameObject& FindShown(const std::string& name) {
+    if (engine::GameObject* object = ShownObject(name)) return *object;
+    throw std::runtime_error("no shown object " + name);
+  }
+  bool IsShown(const std::string& name) { return ShownObject(name) != nullptr; }
+  // Where a shown control is on the screen; throws where it is not on it.
+  engine::Rect ScreenRect(const std::string& name) {
+    const auto rect = FindShown(name).GetComponent<engine::RectTransform>()->GetScreenRect();
+    if (!rect) throw std::runtime_error("not on screen: " + name);
+    return *rect;
+  }
+  engine::Vector2 ScreenMiddle(const std::string& name) {
+    const engine::Rect rect = ScreenRect(name);
+    return {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+  }
+
   std::vector<game::DroneController*> Drones() const {
     std::vector<game::DroneController*> all;
     for (const auto& drone : game::DroneController::allDrones) {
@@ -89,6 +109,14 @@ class GameFixture {
 
   engine::ScriptedInput* devices = nullptr;
   std::unique_ptr<game::GameRuntime> runtime;
+
+ private:
+  engine::GameObject* ShownObject(const std::string& name) {
+    for (const auto& object : engine().scenes().activeScene()->objects()) {
+      if (object->name() == name && object->activeInHierarchy()) return object.get();
+    }
+    return nullptr;
+  }
 };
 
 }  // namespace testsupport

@@ -15,19 +15,7 @@ namespace testsupport {
 // An instruction of the host to create a player's drone.
 inline game::SpawnDronesMsg Instruction(const std::string& id, const std::string& name, game::Drone model,
                                         const engine::Vector3& position, float yaw = 0.0f) {
-  game::SpawnDronesMsg msg;
-  msg.IDs = id;
-  msg.name = name;
-  msg.drones = model;
-  const engine::Quaternion rotation = engine::Quaternion::Euler(0.0f, yaw, 0.0f);
-  msg.posX = position.x;
-  msg.posY = position.y;
-  msg.posZ = position.z;
-  msg.rotX = rotation.x;
-  msg.rotY = rotation.y;
-  msg.rotZ = rotation.z;
-  msg.rotW = rotation.w;
-  return msg;
+  return game::SpawnDronesMsg::Create(id, name, model, position, engine::Quaternion::Euler(0.0f, yaw, 0.0f));
 }
 
 // A network match on the real content. Either with no connection at all, the session's

@@ -3,16 +3,13 @@
 #include <optional>
 #include <ostream>
 
-#include "frame_timing.h"
 #include "frontend/map_object.h"
 #include "platform/core/content/data_file.h"
-#include "game_window.h"
-#include "headless_match.h"
 #include "match/extensions.h"
 #include "frontend/main_menu_engine.h"
 #include "frontend/saved_data.h"
-#include "match/game_engine.h"
 #include "net/brantel_network_manager.h"
+#include "match_watch.h"
 #include "network_lobby.h"
 #include "platform/core/content/asset_library.h"
 #include "platform/core/scene_manager.h"
@@ -21,11 +18,6 @@
 
 namespace app {
 namespace {
-
-using game::GameEngine;
-
-// How long a screenshot run keeps the results on screen before it takes its picture.
-constexpr double kResultsShownSeconds = 3.0;
 
 // The host's map: the one asked for, or one drawn from the list.
 std::optional<std::string> HostScene(engine::Engine& engine, const ProgramOptions& options) {
@@ -37,42 +29,6 @@ std::optional<std::string> HostScene(engine::Engine& engine, const ProgramOption
   }
   return std::nullopt;
 }
-
-// Watches the match from the outside: applies the host's match length before the match's
-// first frame and keeps the results once they are filled (the results screen's Continue
-// leaves the map, and the match controller with it).
-class MatchWatch {
- public:
-  explicit MatchWatch(const ProgramOptions& options) : options_(options) {}
-
-  void BeforeFrame() {
-    GameEngine* match = GameEngine::Instance;
-    if (!match || timeApplied_) return;
-    const bool hosting = options_.host || (options_.online && game::BrantelNetworkManager::IsServer);
-    if (hosting && options_.timeLimit) match->Timer = *options_.timeLimit;
-    timeApplied_ = true;
-    engine::Log::Info("The match begins");
-  }
-  void AfterFrame(double realTime) {
-    const GameEngine* match = GameEngine::Instance;
-    if (!match || !match->HasEnded || results_) return;
-    results_ = match->results();
-    endedAt_ = realTime;
-  }
-  bool Done(double realTime) const {
-    if (!results_) return false;
-    if (options_.headless) return true;
-    return options_.screenshot && realTime - *endedAt_ >= kResultsShownSeconds;
-  }
-  const std::optional<ResultRows>& results() const { return results_; }
-  bool started() const { return timeApplied_; }
-
- private:
-  const ProgramOptions& options_;
-  bool timeApplied_ = false;
-  std::optional<ResultRows> results_;
-  std::optional<double> endedAt_;
-};
 
 // Goes online as the menu's button does: the main menu, then its online lobby.
 bool OpenOnline(engine::Engine& engine, const ProgramOptions& options) {
@@ -106,34 +62,17 @@ int RunNetworkGame(engine::Engine& engine, const ProgramOptions& options, GameWi
   const bool opened = options.online ? OpenOnline(engine, options) : NetworkLobby::Open(engine, options, scene);
   if (!opened) return 1;
 
-  MatchWatch watch(options);
-  engine::FrameDriver driver = FrameDriverFor(options);
-  driver.BeforeEachFrame([&watch] { watch.BeforeFrame(); });
-  driver.AfterEachFrame([&watch, &engine] { watch.AfterFrame(engine.time().unscaledTimeAsDouble()); });
-  driver.StopWhen([&watch, &engine, &options] {
-    return watch.Done(engine.time().unscaledTimeAsDouble()) || engine.time().time() >= options.maxSeconds;
-  });
-  if (window) {
-    window->Run(driver);
-  } else {
-    driver.Run(engine);
-  }
-
-  int status = 0;
-  std::optional<ResultRows> results = watch.results();
-  if (!results && GameEngine::Instance && watch.started()) {
-    engine::Log::Info("The run stopped before the match ended; ending it here");
-    GameEngine::Instance->EndGame();
-    results = GameEngine::Instance->results();
-    status = kExitMatchCutShort;
-  }
-  if (options.screenshot && window && !window->SaveScreenshot(*options.screenshot)) status = 1;
-  if (!results) {
+  // In a lobby of the network the host alone says how long the match lasts.
+  MatchWatch watch(
+      options, [&options] { return options.host || (options.online && game::BrantelNetworkManager::IsServer); },
+      options.headless);
+  const WatchedRun run = RunWatchedMatch(engine, options, window, watch);
+  if (!run.results) {
     engine::Log::Warning("No network match was played");
-    return status == 0 ? 1 : status;
+    return run.status == 0 ? 1 : run.status;
   }
-  PrintNetworkResults(*results, options.json, game::BrantelNetworkManager::ThisPlayer.ID, out);
-  return status;
+  PrintNetworkResults(*run.results, options.json, game::BrantelNetworkManager::ThisPlayer.ID, out);
+  return run.status;
 }
 
 }  // namespace app

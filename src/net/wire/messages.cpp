@@ -5,6 +5,16 @@
 
 namespace game {
 
+void WirePose::SetPose(const engine::Vector3& position, const engine::Quaternion& rotation) {
+  posX = position.x;
+  posY = position.y;
+  posZ = position.z;
+  rotX = rotation.x;
+  rotY = rotation.y;
+  rotZ = rotation.z;
+  rotW = rotation.w;
+}
+
 EmptyMsg EmptyMsg::Create(MsgType type) {
   EmptyMsg msg;
   msg.type = type;
@@ -30,13 +40,7 @@ SpawnFromPoolMsg SpawnFromPoolMsg::Create(std::string id, const engine::Vector3&
                                           const engine::Quaternion& rotation, std::string sender, bool sound) {
   SpawnFromPoolMsg msg;
   msg.id = std::move(id);
-  msg.posX = position.x;
-  msg.posY = position.y;
-  msg.posZ = position.z;
-  msg.rotX = rotation.x;
-  msg.rotY = rotation.y;
-  msg.rotZ = rotation.z;
-  msg.rotW = rotation.w;
+  msg.SetPose(position, rotation);
   msg.sender = std::move(sender);
   msg.sound = sound;
   return msg;
@@ -69,6 +73,16 @@ Player UpdatePlayersListMsg::Parse(const UpdatePlayersListMsg& msg, bool& Discon
 LoadMapMsg LoadMapMsg::Create(std::string SceneName) {
   LoadMapMsg msg;
   msg.SceneName = std::move(SceneName);
+  return msg;
+}
+
+SpawnDronesMsg SpawnDronesMsg::Create(std::string IDs, std::string name, Drone drones, const engine::Vector3& position,
+                                      const engine::Quaternion& rotation) {
+  SpawnDronesMsg msg;
+  msg.IDs = std::move(IDs);
+  msg.name = std::move(name);
+  msg.drones = drones;
+  msg.SetPose(position, rotation);
   return msg;
 }
 

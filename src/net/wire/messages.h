@@ -11,10 +11,33 @@
 #include "platform/math/vector3.h"
 
 // The message records. Fields are declared in wire order; `Fields` lists them once more
-// with their wire names, for the wire and JSON forms.
+// with their wire names, for the wire and JSON forms. A record's pose (WirePose) travels
+// where its `Fields` lists it.
 namespace game {
 
 class DroneController;
+
+// Where a record puts something: a position and a rotation, as the records that carry them
+// name them on the wire, in wire order.
+struct WirePose {
+  float posX = 0, posY = 0, posZ = 0;
+  float rotX = 0, rotY = 0, rotZ = 0, rotW = 0;
+
+  engine::Vector3 Position() const { return {posX, posY, posZ}; }
+  engine::Quaternion Rotation() const { return {rotX, rotY, rotZ, rotW}; }
+  void SetPose(const engine::Vector3& position, const engine::Quaternion& rotation);
+
+  template <class Self, class F>
+  static void PoseFields(Self& self, F& field) {
+    field("posX", self.posX);
+    field("posY", self.posY);
+    field("posZ", self.posZ);
+    field("rotX", self.rotX);
+    field("rotY", self.rotY);
+    field("rotZ", self.rotZ);
+    field("rotW", self.rotW);
+  }
+};
 
 class EmptyMsg final : public MessageRecord<EmptyMsg> {
  public:
@@ -150,13 +173,11 @@ class LogInResponseMsg final : public MessageRecord<LogInResponseMsg> {
   }
 };
 
-class SpawnFromPoolMsg final : public MessageRecord<SpawnFromPoolMsg> {
+class SpawnFromPoolMsg final : public MessageRecord<SpawnFromPoolMsg>, public WirePose {
  public:
   static constexpr std::string_view kClassName = "SpawnFromPoolMsg";
 
   std::string id;
-  float posX = 0, posY = 0, posZ = 0;
-  float rotX = 0, rotY = 0, rotZ = 0, rotW = 0;
   std::string sender;
   bool sound = false;
 
@@ -168,13 +189,7 @@ class SpawnFromPoolMsg final : public MessageRecord<SpawnFromPoolMsg> {
   template <class Self, class F>
   static void Fields(Self& self, F&& field) {
     field("id", self.id);
-    field("posX", self.posX);
-    field("posY", self.posY);
-    field("posZ", self.posZ);
-    field("rotX", self.rotX);
-    field("rotY", self.rotY);
-    field("rotZ", self.rotZ);
-    field("rotW", self.rotW);
+    PoseFields(self, field);
     field("sender", self.sender);
     field("sound", self.sound);
   }
@@ -236,33 +251,27 @@ class LoadMapMsg final : public MessageRecord<LoadMapMsg> {
   }
 };
 
-class SpawnDronesMsg final : public MessageRecord<SpawnDronesMsg> {
+class SpawnDronesMsg final : public MessageRecord<SpawnDronesMsg>, public WirePose {
  public:
   static constexpr std::string_view kClassName = "SpawnDronesMsg";
 
   std::string IDs;
   std::string name;
   Drone drones = Drone::Balanced;
-  float posX = 0, posY = 0, posZ = 0;
-  float rotX = 0, rotY = 0, rotZ = 0, rotW = 0;
 
   SpawnDronesMsg() { type = MsgType::SpawnDrones; }
 
   // Where the host placed the drone, and whose it is (defined with the match set-up).
   static SpawnDronesMsg Create(const DroneController& drone);
+  static SpawnDronesMsg Create(std::string IDs, std::string name, Drone drones, const engine::Vector3& position,
+                               const engine::Quaternion& rotation);
 
   template <class Self, class F>
   static void Fields(Self& self, F&& field) {
     field("IDs", self.IDs);
     field("name", self.name);
     field("drones", self.drones);
-    field("posX", self.posX);
-    field("posY", self.posY);
-    field("posZ", self.posZ);
-    field("rotX", self.rotX);
-    field("rotY", self.rotY);
-    field("rotZ", self.rotZ);
-    field("rotW", self.rotW);
+    PoseFields(self, field);
   }
 };
 

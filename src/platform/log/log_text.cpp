@@ -2,39 +2,10 @@
 
 #include <cstdint>
 
+#include "platform/base/utf8.h"
+
 namespace engine {
 namespace {
-
-// The length of the well-formed UTF-8 sequence at the front of `text` (shortest form, no
-// surrogates) and its code point; 0 when the front is no such sequence.
-std::size_t DecodeUtf8(std::string_view text, char32_t& codePoint) {
-  const auto byte = [&text](std::size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = byte(0);
-  std::size_t length = 0;
-  char32_t value = 0;
-  char32_t smallest = 0;
-  if (lead < 0x80) {
-    codePoint = lead;
-    return 1;
-  }
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, smallest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, smallest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, smallest = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (byte(i) & 0x3F);
-  }
-  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  codePoint = value;
-  return length;
-}
 
 bool IsRange(char32_t c, char32_t first, char32_t last) { return c >= first && c <= last; }
 
@@ -61,7 +32,7 @@ void AppendEscaped(std::string& out, std::string_view bytes) {
 bool NeedsEscapingForLog(std::string_view text) {
   while (!text.empty()) {
     char32_t codePoint = 0;
-    const std::size_t length = DecodeUtf8(text, codePoint);
+    const std::size_t length = DecodeUtf8Sequence(text, codePoint);
     if (length == 0 || (MustEscape(codePoint) && codePoint != '\\')) return true;
     text.remove_prefix(length);
   }
@@ -73,7 +44,7 @@ std::string EscapeForLog(std::string_view text, std::size_t maxBytes) {
   std::string_view rest = text.substr(0, maxBytes);
   while (!rest.empty()) {
     char32_t codePoint = 0;
-    std::size_t length = DecodeUtf8(rest, codePoint);
+    std::size_t length = DecodeUtf8Sequence(rest, codePoint);
     if (length == 0) {
       length = 1;
       AppendEscaped(escaped, rest.substr(0, 1));

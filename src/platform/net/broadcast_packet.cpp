@@ -3,22 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/net/little_endian.h"
 #include "platform/net/net_types.h"
 
 namespace engine::net {
 namespace {
 
 constexpr std::array<uint8_t, 4> kMagic = {'R', 'B', 'A', 'N'};
-
-void PutUint(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-uint32_t GetUint(std::span<const uint8_t> bytes, size_t offset, int count) {
-  uint32_t value = 0;
-  for (int i = 0; i < count; ++i) value |= static_cast<uint32_t>(bytes[offset + i]) << (8 * i);
-  return value;
-}
 
 }  // namespace
 

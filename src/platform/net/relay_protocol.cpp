@@ -3,22 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/net/little_endian.h"
+
 namespace engine::net::relay {
 namespace {
 
 constexpr std::array<uint8_t, 4> kMagic = {'R', 'B', 'R', 'L'};
 constexpr size_t kHelloFixedSize = 1 + kMagic.size() + 1 + 1 + 8 + 2 + 1;
 constexpr size_t kSlotFrameSize = 3;
-
-void PutUint(std::vector<uint8_t>& out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-uint64_t GetUint(std::span<const uint8_t> bytes, size_t offset, int count) {
-  uint64_t value = 0;
-  for (int i = 0; i < count; ++i) value |= static_cast<uint64_t>(bytes[offset + i]) << (8 * i);
-  return value;
-}
 
 std::optional<Frame> DecodeHello(std::span<const uint8_t> bytes) {
   if (bytes.size() < kHelloFixedSize) return std::nullopt;

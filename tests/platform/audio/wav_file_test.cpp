@@ -1,15 +1,12 @@
 #include "platform/audio/wav_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "support/full_disk.h"
 #include "support/temp_dir.h"
 
 namespace engine {
@@ -36,12 +33,8 @@ TEST(WavFile, AFullDiskIsAnErrorAndLeavesNoFile) {
   const testsupport::TempDir dir;
   const std::string path = (dir / "full.wav").string();
   const auto writeIntoAFullDisk = [&path] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit cap{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &cap);
-    const Result<void> written = WriteWavFile(Tone(48000), path);
-    if (!written) std::fprintf(stderr, "%s\n", written.error().message().c_str());
-    std::_Exit(written ? 1 : 0);
+    testsupport::CapFilesAsAFullDisk();
+    testsupport::ExitWithFailedWrite(WriteWavFile(Tone(48000), path));
   };
   EXPECT_EXIT(writeIntoAFullDisk(), testing::ExitedWithCode(0), "Could not write sound file .*full.wav.*File too large");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));

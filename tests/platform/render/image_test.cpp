@@ -1,12 +1,10 @@
 #include "platform/render/image.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
 
+#include "support/full_disk.h"
 #include "support/temp_dir.h"
 
 namespace engine {
@@ -33,12 +31,8 @@ TEST(Png, AFullDiskIsAnErrorAndLeavesNoFile) {
   const testsupport::TempDir dir;
   const std::string path = (dir / "full.png").string();
   const auto writeIntoAFullDisk = [&path] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit cap{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &cap);
-    const Result<void> written = WritePng(path, Gradient(256, 256));
-    if (!written) std::fprintf(stderr, "%s\n", written.error().message().c_str());
-    std::_Exit(written ? 1 : 0);
+    testsupport::CapFilesAsAFullDisk();
+    testsupport::ExitWithFailedWrite(WritePng(path, Gradient(256, 256)));
   };
   EXPECT_EXIT(writeIntoAFullDisk(), testing::ExitedWithCode(0), "Cannot write PNG file .*full.png.*File too large");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));

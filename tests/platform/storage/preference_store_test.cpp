@@ -1,10 +1,7 @@
 #include "platform/storage/preference_store.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include <cfloat>
 #include <climits>
@@ -17,6 +14,7 @@
 
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/json.h"
+#include "support/full_disk.h"
 #include "support/temp_dir.h"
 #include "support/log_capture.h"
 
@@ -275,9 +273,7 @@ TEST_F(PreferenceStoreTest, ADiskFillingUpMidWriteLeavesTheOldFileWhole) {
   // In a child process, cap the file size so the write stops half way, as a full disk would.
   const auto writeIntoAFullDisk = [this] {
     Log::SetSink(nullptr);
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit cap{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &cap);
+    testsupport::CapFilesAsAFullDisk();
     const auto store = Open();
     store->SetString("PlayerName", std::string(100000, 'n'));
     std::_Exit(store->Flush() ? 1 : 0);
