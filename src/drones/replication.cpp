@@ -172,20 +172,7 @@ DroneSyncMsg DroneSyncMsg::CreateFrom(const DroneController& drone) {
 }
 
 SpawnDronesMsg SpawnDronesMsg::Create(const DroneController& drone) {
-  SpawnDronesMsg msg;
-  msg.IDs = drone.ID;
-  msg.name = drone.PlayerName;
-  msg.drones = drone.type;
-  const engine::Vector3 position = drone.transform().position();
-  const engine::Quaternion rotation = drone.transform().rotation();
-  msg.posX = position.x;
-  msg.posY = position.y;
-  msg.posZ = position.z;
-  msg.rotX = rotation.x;
-  msg.rotY = rotation.y;
-  msg.rotZ = rotation.z;
-  msg.rotW = rotation.w;
-  return msg;
+  return Create(drone.ID, drone.PlayerName, drone.type, drone.transform().position(), drone.transform().rotation());
 }
 
 }  // namespace game
