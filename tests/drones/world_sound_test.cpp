@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/scene/audio_source.h"
+#include "platform/audio/scene/audio_system.h"
 #include "platform/audio/spatial_audio.h"
 #include "platform/render/scene/camera.h"
+#include "presentation/cine_camera.h"
 #include "support/drone_range.h"
 
 namespace game {
@@ -70,6 +72,25 @@ TEST(WorldSounds, OnASharedScreenEachPlayerHearsWhatIsNearThem) {
   engine::AudioSource& between = sound.ExplodeAt({0.0f, 60.0f, 0.0f});
   EXPECT_GT(between.heardVolume(), 0.0f);
   EXPECT_LT(between.heardVolume(), 0.1f * between.volume) << "far from both";
+}
+
+TEST(WorldSounds, AfterTheMatchTheyAreHeardFromTheSpectatorsCamera) {
+  DroneRange range([] {
+    GameEngine::Gamemode = Gamemode::TwoPlayers;
+    GameEngine::P2Owner = Owner::Joystick1;
+  });
+  range.Step(3);
+  engine::AudioSystem& audio = *range.engine().GetService<engine::AudioSystem>();
+  EXPECT_EQ(audio.Ears(range.engine()).size(), 2u) << "one per player during the match";
+  range.match().EndGame();
+  range.Seconds(1.0f, DroneRange::kStep);
+  const auto ears = audio.Ears(range.engine());
+  ASSERT_EQ(ears.size(), 1u) << "the hidden player cameras no longer listen";
+  const engine::Vector3 spectator = range.match().cineCamera->transform().position();
+  EXPECT_NEAR(engine::Distance(ears.front().position, spectator), 0.0f, 1e-3f);
+  WorldSound sound(range);
+  engine::AudioSource& boom = sound.ExplodeAt(spectator + engine::Vector3(0.0f, 0.0f, 4.0f));
+  EXPECT_NEAR(boom.heardVolume(), boom.volume, 1e-5f);
 }
 
 }  // namespace
