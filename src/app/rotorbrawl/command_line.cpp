@@ -149,7 +149,7 @@ const std::vector<OptionSpec>& Specs() {
          o.screenshot = v;
          return std::string();
        }},
-      {"--record-audio", "FILE", "mix the sound into a WAV file instead of the sound card, written at exit (headless too)",
+      {"--record-audio", "FILE", "mix the sound into a WAV file instead of the sound card, written at exit (headless too; the first 10 minutes)",
        [](ProgramOptions& o, const std::string& v) {
          if (v.empty()) return std::string("--record-audio needs a file name");
          o.recordAudio = v;

@@ -10,8 +10,8 @@
 namespace engine {
 namespace {
 
-// Past an hour of sound the file would outgrow what a WAV header can count.
-constexpr double kLongestRecordingSeconds = 3600.0;
+// The whole recording waits in memory until the end (about 23 MB a minute).
+constexpr double kLongestRecordingSeconds = 600.0;
 
 }  // namespace
 
@@ -19,6 +19,7 @@ bool WavRecorderDevice::Open(AudioRenderer& renderer) {
   renderer_ = &renderer;
   recorded_.clear();
   pendingFrames_ = 0.0;
+  full_ = false;
   return true;
 }
 
@@ -29,7 +30,10 @@ void WavRecorderDevice::Advance(float realDeltaSeconds) {
   pendingFrames_ -= wholeFrames;
   const auto frames = static_cast<int>(wholeFrames);
   const double limit = kLongestRecordingSeconds * renderer_->sampleRate() * 2.0;
-  if (frames <= 0 || static_cast<double>(recorded_.size()) + 2.0 * frames > limit) {
+  if (frames <= 0) return;
+  if (static_cast<double>(recorded_.size()) + 2.0 * frames > limit) {
+    if (!full_) Log::Warning("The sound recording is full at 10 minutes; the rest of the run is not recorded");
+    full_ = true;
     renderer_->Skip(frames);
     return;
   }

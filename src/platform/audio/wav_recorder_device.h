@@ -28,6 +28,7 @@ class WavRecorderDevice final : public AudioDevice {
   AudioRenderer* renderer_ = nullptr;
   std::vector<float> recorded_;
   double pendingFrames_ = 0.0;
+  bool full_ = false;
 };
 
 }  // namespace engine
