@@ -3,6 +3,7 @@
 #include "drones/drone_controller.h"
 #include "platform/core/engine.h"
 #include "platform/math/mathf.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
 namespace game {
@@ -24,7 +25,7 @@ void CameraRig::FixedUpdate() {
     const engine::Quaternion droneRotation = droneBody ? droneBody->rotation() : drone->transform().rotation();
     const engine::Vector3 p = dronePosition + droneRotation * offset;
     const engine::Vector3 before = body ? body->position() : transform().position();
-    const engine::Vector3 placed{p.x, dronePosition.y + offset.y, p.z};
+    const engine::Vector3 placed = KeptClear(dronePosition, {p.x, dronePosition.y + offset.y, p.z}, dt);
     const engine::Quaternion look = engine::Quaternion::LookRotation(dronePosition - before, engine::Vector3::Up());
     TargetRotationX = engine::Lerp(TargetRotationX, drone->input.z * -16.0f, dt * 3.1415927f);
     const engine::Quaternion rotation = engine::Quaternion::Euler(TargetRotationX, look.EulerAngles().y, 0.0f);
@@ -34,11 +35,19 @@ void CameraRig::FixedUpdate() {
     } else {
       transform().SetPositionAndRotation(placed, rotation);
     }
+  } else {
+    pullIn.Reset();
   }
   if (body) {
     body->SetVelocity(engine::Vector3::Zero());
     body->SetAngularVelocity(engine::Vector3::Zero());
   }
+}
+
+engine::Vector3 CameraRig::KeptClear(const engine::Vector3& dronePosition, const engine::Vector3& wanted, float dt) {
+  engine::PhysicsWorld* world = engine().GetService<engine::PhysicsWorld>();
+  if (!world) return wanted;
+  return pullIn.Place(*world, dronePosition, wanted, {collisionMask, CollisionRadius, CollisionMargin, PullOutRate}, dt);
 }
 
 }  // namespace game

@@ -22,7 +22,12 @@ namespace game {
 
 void RegisterPresentationComponents(engine::ComponentRegistry& registry) {
   registry.Register<CameraRig>("CameraRig", [](engine::RecordFields<CameraRig>& f) {
-    f.Add("target", &CameraRig::target).Add("offset", &CameraRig::offset);
+    f.Add("target", &CameraRig::target)
+        .Add("offset", &CameraRig::offset)
+        .Add("collisionMask", &CameraRig::collisionMask)
+        .Add("CollisionRadius", &CameraRig::CollisionRadius, engine::Range<float>{0.0f, 10.0f})
+        .Add("CollisionMargin", &CameraRig::CollisionMargin, engine::Range<float>{0.0f, 10.0f})
+        .Add("PullOutRate", &CameraRig::PullOutRate, engine::kPerSecondRange);
   });
   registry.Register<CineCamera>("CineCamera", [](engine::RecordFields<CineCamera>& f) {
     f.Add("TargetSwitchRate", &CineCamera::TargetSwitchRate, engine::kPerSecondRange).Add("Distance", &CineCamera::Distance).Add("SwitchTarget", &CineCamera::SwitchTarget);

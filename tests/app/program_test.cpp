@@ -72,6 +72,17 @@ TEST(Program, HeadlessMatchPlaysToItsEndUnlessFramesCutItShort) {
   }
 }
 
+TEST(Program, RecordsTheSoundOfAHeadlessMatchAsLongAsItsFrames) {
+  const testsupport::TempDir dir;
+  const std::filesystem::path wav = dir / "match.wav";
+  const Outcome run = Program("--headless --map Arena --seed 7 --frames 120 --record-audio " + wav.string());
+  EXPECT_EQ(run.status, 3) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("Wrote the sound of the run to"));
+  ASSERT_TRUE(std::filesystem::exists(wav)) << run.output;
+  // 120 frames of 1/60 s in 48 kHz stereo 16-bit, after the 44 bytes of the header.
+  EXPECT_NEAR(static_cast<double>(std::filesystem::file_size(wav) - 44), 2.0 * 48000 * 4, 4 * 48.0);
+}
+
 TEST(Program, ResultsThatCannotBeWrittenAreAFailure) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   for (const char* arguments : {"--list-maps", "--headless --map Arena --seed 7 --time-limit 1 --json", "--help"}) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/physics/physics_world.h"
 #include "platform/render/scene/camera.h"
 #include "presentation/camera_rig.h"
 #include "presentation/cine_camera.h"
@@ -62,6 +63,54 @@ TEST_F(ChaseCamera, StaysWhereItIsWhileItsDroneIsDead) {
   EXPECT_EQ(camera.position(), where);
   range.Seconds(1.5f);
   EXPECT_NE(camera.position(), where) << "it follows the drone again once it is back";
+}
+
+struct Tight {
+  const char* name;
+  engine::Vector3 position;
+  float yaw;
+};
+
+// Spots of the arena where the camera's usual place lies inside a wall, a platform or an obelisk.
+TEST_F(ChaseCamera, NeverSitsInsideTheMapNorLosesSightOfItsDrone) {
+  engine::PhysicsWorld& world = *range.engine().GetService<engine::PhysicsWorld>();
+  ASSERT_NE(rig.collisionMask, engine::LayerMask{}) << "the template limits it to the map's walls";
+  const Tight spots[] = {
+      {"backing into a wall", {0.0f, 10.0f, -68.6f}, 0.0f},
+      {"under a platform", {-45.0f, 8.45f, 45.0f}, 0.0f},
+      {"against a turned obelisk's edge", {13.0f, 5.0f, -1.86f}, 180.0f},
+      {"in a wall's corner", {-68.6f, 10.0f, -68.6f}, 45.0f},
+  };
+  for (const Tight& spot : spots) {
+    DroneRange::Place(drone, spot.position, spot.yaw);
+    range.Step(3);
+    const engine::Vector3 eye = camera.position();
+    const engine::Vector3 body = drone.rb->position();
+    EXPECT_TRUE(world.OverlapSphere(eye, 0.1f, rig.collisionMask, engine::QueryTriggers::Ignore).empty()) << spot.name;
+    EXPECT_FALSE(world.Raycast(eye, body - eye, engine::Distance(eye, body), nullptr, rig.collisionMask)) << spot.name;
+    EXPECT_LT(engine::Distance(eye, body), 0.78f) << spot.name;
+  }
+}
+
+TEST_F(ChaseCamera, ComesInAtOnceAndBacksOutSmoothlyWhenTheWallIsGone) {
+  DroneRange::Place(drone, {0.0f, 10.0f, -68.6f});
+  range.Step(2);
+  const auto behind = [&] { return drone.rb->position().z - camera.position().z; };
+  EXPECT_LT(behind(), 0.3f) << "in front of the wall from the first step";
+  EXPECT_NEAR(camera.position().y - drone.rb->position().y, 0.175f, 1e-3f);
+
+  DroneRange::Place(drone, {0.0f, 10.0f, -60.0f});
+  range.Step();
+  float last = behind();
+  EXPECT_LT(last, 0.4f) << "no jump back out";
+  for (int i = 0; i < 20; ++i) {
+    range.Step();
+    EXPECT_GT(behind(), last);
+    EXPECT_LT(behind() - last, 0.06f);
+    last = behind();
+  }
+  range.Seconds(2.0f, DroneRange::kStep);
+  EXPECT_NEAR(behind(), 0.75f, 1e-3f);
 }
 
 TEST(Spectator, SwitchesToWhoeverHitItsDroneAQuarterSecondLater) {

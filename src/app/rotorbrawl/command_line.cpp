@@ -149,6 +149,12 @@ const std::vector<OptionSpec>& Specs() {
          o.screenshot = v;
          return std::string();
        }},
+      {"--record-audio", "FILE", "mix the sound into a WAV file instead of the sound card, written at exit (headless too; the first 10 minutes)",
+       [](ProgramOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("--record-audio needs a file name");
+         o.recordAudio = v;
+         return std::string();
+       }},
       {"--size", "WIDTHxHEIGHT", "size of the window (default 1280x720)",
        [](ProgramOptions& o, const std::string& v) {
          const size_t x = v.find('x');

@@ -68,6 +68,8 @@ struct ProgramOptions {
 
   // The window.
   std::optional<std::filesystem::path> screenshot;
+  // Mixes the run's sound into this WAV file instead of the sound card (headless too).
+  std::optional<std::filesystem::path> recordAudio;
   std::optional<bool> fullscreen;
   // Starts at this graphics quality; the saved one and the first seconds' measuring are left alone.
   std::optional<engine::QualityLevel> quality;

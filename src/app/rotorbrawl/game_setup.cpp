@@ -8,6 +8,7 @@
 #include "game_window.h"
 #include "net/brantel_network_discovery.h"
 #include "platform/audio/sdl_audio_device.h"
+#include "platform/audio/wav_recorder_device.h"
 #include "platform/core/content/asset_library.h"
 #include "platform/input/input_service.h"
 #include "platform/input/sdl_input_backend.h"
@@ -60,6 +61,9 @@ std::unique_ptr<game::GameRuntime> CreateRuntime(const ProgramOptions& options, 
   // Headless runs keep the null drivers: nothing is mixed that nobody hears.
   const bool silent = options.headless || options.listMaps;
   if (!silent) runtime.audio = std::make_unique<engine::SdlAudioDevice>();
+  if (options.recordAudio && !options.listMaps) {
+    runtime.audio = std::make_unique<engine::WavRecorderDevice>(options.recordAudio->string());
+  }
   if (!silent) runtime.input = CreateDevices();
   runtime.window = window;
   if (!options.listMaps) {

@@ -25,7 +25,8 @@ struct MixerSnapshot {
     return groups[static_cast<std::size_t>(MixerGroupIndex(group))];
   }
 
-  // "Default": everything at 0 dB and unfiltered.
+  // "Default": unfiltered, the music raised a little above the effects to make up for the
+  // lower volume it starts with.
   static MixerSnapshot Default();
   // "Paused": the effects lowered and muffled behind the pause menu; music untouched.
   static MixerSnapshot Paused();

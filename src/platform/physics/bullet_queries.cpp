@@ -114,6 +114,48 @@ bool BulletWorld::Raycast(const Vector3& origin, const Vector3& direction, float
   return true;
 }
 
+bool BulletWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
+                             RaycastHit* hit, LayerMask mask, QueryTriggers triggers) {
+  const Vector3 unit = direction.Normalized();
+  if (!IsFinite(origin) || !IsFinite(unit) || unit == Vector3::Zero() || !(maxDistance > 0.0f) ||
+      !(radius >= 0.0f) || !std::isfinite(radius)) {
+    return false;
+  }
+  SyncMembership();
+  const float length = std::min(maxDistance, kLongestRay);
+  const Vector3 end = origin + unit * length;
+  const btVector3 reach(radius, radius, radius);
+  Candidates candidates(candidates_);
+  broadphase_->aabbTest(ToBullet(Min(origin, end)) - reach, ToBullet(Max(origin, end)) + reach,
+                        candidates);
+
+  const ColliderEntry* best = nullptr;
+  RayIntersection bestHit;
+  ShapeGeometry bestGeometry;
+  for (const btCollisionObject* object : candidates.objects) {
+    ForEachColliderOf(object, [&](const ColliderEntry* entry) {
+      if (!Admits(*entry, mask, triggers)) return;
+      const ShapeGeometry geometry = WorldGeometry(*entry);
+      const auto found = IntersectSweptSphere(geometry, origin, unit, radius, length);
+      if (!found) return;
+      if (best && (found->distance > bestHit.distance || (found->distance == bestHit.distance && entry->id > best->id))) return;
+      best = entry;
+      bestHit = *found;
+      bestGeometry = geometry;
+    });
+  }
+  if (!best) return false;
+  if (hit) {
+    hit->point = ClosestPointOnShape(bestGeometry, origin + unit * bestHit.distance);
+    hit->normal = bestHit.normal;
+    hit->distance = bestHit.distance;
+    hit->collider = best->collider;
+    hit->gameObject = &best->collider->gameObject();
+    hit->rigidbody = best->owner ? best->owner->rigidbody : nullptr;
+  }
+  return true;
+}
+
 std::vector<Collider*> BulletWorld::OverlapSphere(const Vector3& center, float radius, LayerMask mask,
                                                   QueryTriggers triggers) {
   if (!(radius >= 0.0f) || !std::isfinite(radius) || !IsFinite(center)) return {};

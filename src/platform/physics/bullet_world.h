@@ -171,6 +171,8 @@ class BulletWorld {
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit* hit, LayerMask mask,
                QueryTriggers triggers);
   std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask mask, QueryTriggers triggers);
+  bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance, RaycastHit* hit,
+                  LayerMask mask, QueryTriggers triggers);
 
   // The collider that a Bullet shape stands for.
   static ColliderEntry* EntryOfShape(const btCollisionShape* shape);

@@ -30,6 +30,11 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
   return impl_->Raycast(origin, direction, maxDistance, hit, mask, triggers);
 }
 
+bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
+                              RaycastHit* hit, LayerMask mask, QueryTriggers triggers) {
+  return impl_->SphereCast(origin, radius, direction, maxDistance, hit, mask, triggers);
+}
+
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, LayerMask mask,
                                                    QueryTriggers triggers) {
   return impl_->OverlapSphere(center, radius, mask, triggers);

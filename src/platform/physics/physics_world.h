@@ -43,6 +43,12 @@ class PhysicsWorld : public Service {
   bool Raycast(const Vector3& origin, const Vector3& direction,
                float maxDistance = std::numeric_limits<float>::infinity(), RaycastHit* hit = nullptr,
                LayerMask mask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore);
+  // The first collider that a sphere moved from `origin` along `direction` touches: the hit's
+  // distance is how far the centre travelled, its point the first point touched. Colliders
+  // that the sphere touches where it starts are not hit.
+  bool SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                  float maxDistance = std::numeric_limits<float>::infinity(), RaycastHit* hit = nullptr,
+                  LayerMask mask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore);
   // Every collider that touches or lies inside the sphere, each collider of a body on its own,
   // in the order the colliders were created.
   std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask mask = kAllLayersMask,

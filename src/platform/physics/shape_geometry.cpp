@@ -116,6 +116,40 @@ std::optional<RayIntersection> RayCapsuleLocal(const ShapeGeometry& shape, const
   return best;
 }
 
+// A box grown by a sphere's radius is the union of three slabs, the box grown along one axis
+// each, and twelve capsules round its edges, whose caps make the rounded corners; a ray from
+// outside enters the union where it enters the first of them.
+std::optional<float> RayRoundedBoxLocal(const Vector3& halfExtents, float radius, const Vector3& origin,
+                                        const Vector3& direction) {
+  std::optional<float> best;
+  auto consider = [&best](const std::optional<RayIntersection>& hit) {
+    if (hit && (!best || hit->distance < *best)) best = hit->distance;
+  };
+  for (int axis = 0; axis < 3; ++axis) {
+    Vector3 slab = halfExtents;
+    Component(slab, axis) += radius;
+    consider(RayBoxLocal(slab, origin, direction));
+  }
+  for (int axis = 0; axis < 3; ++axis) {
+    ShapeGeometry edge;
+    edge.kind = ShapeKind::Capsule;
+    edge.axis = axis;
+    edge.radius = radius;
+    edge.halfSegment = Component(halfExtents, axis);
+    const int first = (axis + 1) % 3;
+    const int second = (axis + 2) % 3;
+    for (const float a : {-1.0f, 1.0f}) {
+      for (const float b : {-1.0f, 1.0f}) {
+        Vector3 centre;
+        Component(centre, first) = a * Component(halfExtents, first);
+        Component(centre, second) = b * Component(halfExtents, second);
+        consider(RayCapsuleLocal(edge, origin - centre, direction));
+      }
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 Vector3 ClosestPointOnShape(const ShapeGeometry& shape, const Vector3& point) {
@@ -141,6 +175,26 @@ std::optional<RayIntersection> IntersectRay(const ShapeGeometry& shape, const Ve
                                                  : RayCapsuleLocal(shape, localOrigin, localDirection);
   if (!hit || hit->distance > maxDistance) return std::nullopt;
   return RayIntersection{hit->distance, (shape.rotation * hit->normal).Normalized()};
+}
+
+std::optional<RayIntersection> IntersectSweptSphere(const ShapeGeometry& shape, const Vector3& origin,
+                                                    const Vector3& unitDirection, float radius, float maxDistance) {
+  if (!(radius > 0.0f)) {
+    if (ShapeContainsPoint(shape, origin)) return std::nullopt;
+    return IntersectRay(shape, origin, unitDirection, maxDistance);
+  }
+  if (ShapeOverlapsSphere(shape, origin, radius)) return std::nullopt;
+  std::optional<float> distance;
+  if (shape.kind == ShapeKind::Box) {
+    distance = RayRoundedBoxLocal(shape.halfExtents, radius, ToLocal(shape, origin), shape.rotation.Inverse() * unitDirection);
+  } else {
+    ShapeGeometry grown = shape;
+    grown.radius += radius;
+    if (const auto hit = IntersectRay(grown, origin, unitDirection, maxDistance)) distance = hit->distance;
+  }
+  if (!distance || *distance > maxDistance) return std::nullopt;
+  const Vector3 centre = origin + unitDirection * *distance;
+  return RayIntersection{*distance, (centre - ClosestPointOnShape(shape, centre)).Normalized()};
 }
 
 }  // namespace engine

@@ -34,5 +34,10 @@ bool ShapeOverlapsSphere(const ShapeGeometry& shape, const Vector3& center, floa
 // Where a ray from outside enters the solid, within `maxDistance`; none from inside.
 std::optional<RayIntersection> IntersectRay(const ShapeGeometry& shape, const Vector3& origin,
                                             const Vector3& unitDirection, float maxDistance);
+// How far a sphere starting at `origin` travels before it touches the solid, within
+// `maxDistance`; none when it touches from the start. The normal points from the solid towards
+// the sphere's centre at the moment of touching.
+std::optional<RayIntersection> IntersectSweptSphere(const ShapeGeometry& shape, const Vector3& origin,
+                                                    const Vector3& unitDirection, float radius, float maxDistance);
 
 }  // namespace engine

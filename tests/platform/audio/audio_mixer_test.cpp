@@ -76,7 +76,7 @@ TEST(AudioMixer, MasterScalesEveryGroupRoutedIntoIt) {
   mixer.SetFloat("MasterVolume", -6.0206f);
   mixer.SetFloat("EffectsVolume", -6.0206f);
   EXPECT_NEAR(mixer.RoutedGain(MixerGroup::Effects), 0.25f, 1e-4f);
-  EXPECT_NEAR(mixer.RoutedGain(MixerGroup::Music), 0.5f, 1e-4f);
+  EXPECT_NEAR(mixer.RoutedGain(MixerGroup::Music), 0.5f * mixer.GroupGain(MixerGroup::Music), 1e-4f);
   EXPECT_NEAR(mixer.RoutedGain(MixerGroup::Master), 0.5f, 1e-4f);
   EXPECT_NEAR(mixer.GroupGain(MixerGroup::Effects), 0.5f, 1e-4f);
 
@@ -87,10 +87,11 @@ TEST(AudioMixer, MasterScalesEveryGroupRoutedIntoIt) {
 
 TEST(AudioMixer, PausedSnapshotLowersAndMufflesOnlyTheEffects) {
   AudioMixer mixer;
+  const float music = mixer.GroupVolumeDecibels(MixerGroup::Music);
   ASSERT_TRUE(mixer.TransitionTo("Paused", 0.0f));
   EXPECT_LT(mixer.GroupVolumeDecibels(MixerGroup::Effects), -6.0f);
   EXPECT_LT(mixer.GroupLowPassHz(MixerGroup::Effects), 2000.0f);
-  EXPECT_EQ(mixer.GroupVolumeDecibels(MixerGroup::Music), 0.0f);
+  EXPECT_EQ(mixer.GroupVolumeDecibels(MixerGroup::Music), music);
   EXPECT_GE(mixer.GroupLowPassHz(MixerGroup::Music), kOpenLowPassHz);
   EXPECT_EQ(mixer.GroupVolumeDecibels(MixerGroup::Master), 0.0f);
 }

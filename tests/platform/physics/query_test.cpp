@@ -84,6 +84,27 @@ TEST_F(Queries, RaycastSeesBodiesWhereTheyAreNow) {
   EXPECT_FALSE(f.world.Raycast({0, 50, 0}, Vector3::Down(), 100, &hit));
 }
 
+TEST_F(Queries, SphereCastStopsBeforeWhatTheRayWouldSlipPast) {
+  GameObject& post = Crate("Post", {0.8f, 0, 10});  // its edge is 0.3 beside the line
+  GameObject& around = Crate("Around", {0, 0, 0});  // the cast starts inside it
+  around.SetLayer(4);
+  Crate("Wall", {0, 0, 20});
+
+  RaycastHit hit;
+  ASSERT_TRUE(f.world.Raycast({0, 0, 0}, Vector3::Forward(), 100, &hit, LayerMask{1u << 0}));
+  EXPECT_EQ(hit.gameObject->name(), "Wall");
+  ASSERT_TRUE(f.world.SphereCast({0, 0, 0}, 0.5f, Vector3::Forward(), 100, &hit, LayerMask{1u << 0}));
+  EXPECT_EQ(hit.gameObject, &post);
+  EXPECT_NEAR(hit.distance, 9.1f, 1e-4f);
+  EXPECT_NEAR(hit.point.x, 0.3f, 1e-4f);
+  EXPECT_NEAR(hit.point.z, 9.5f, 1e-4f);
+
+  EXPECT_FALSE(f.world.SphereCast({0, 0, 0}, 0.5f, Vector3::Forward(), 9, &hit, LayerMask{1u << 0}));
+  EXPECT_FALSE(f.world.SphereCast({0, 0, 0}, 0.5f, Vector3::Forward(), 100, &hit, LayerMask{1u << 4}));
+  EXPECT_FALSE(f.world.SphereCast({0, 0, 0}, -1, Vector3::Forward(), 100, &hit));
+  EXPECT_FALSE(f.world.SphereCast({0, 0, 0}, NAN, Vector3::Forward(), 100, &hit));
+}
+
 TEST_F(Queries, OverlapSphereListsEachColliderOfABodyAndLeavesOutFarOnes) {
   GameObject& drone = f.Object("Drone", {0, 0, 0});
   BoxCollider& hull = f.Box(drone);

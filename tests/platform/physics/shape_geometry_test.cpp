@@ -71,6 +71,51 @@ TEST(ShapeGeometry, RaysEnterEachKindOfSolid) {
   }
 }
 
+struct SweepCase {
+  const char* name;
+  ShapeGeometry shape;
+  Vector3 origin;
+  Vector3 direction;
+  float radius;
+  float maxDistance;
+  bool hits;
+  float distance;
+  Vector3 normal;
+};
+
+TEST(ShapeGeometry, SweptSpheresStopWhereTheyFirstTouch) {
+  const float s = std::sqrt(0.5f);
+  // Grazing an edge at closest distance 0.3 with a sphere of 0.5: it touches 0.4 before the
+  // point of closest approach.
+  const SweepCase cases[] = {
+      {"box face", Box({0, 0, 10}, {1, 1, 1}), {0, 0, 0}, {0, 0, 1}, 0.5f, 100, true, 8.5f, {0, 0, -1}},
+      {"box face short", Box({0, 0, 10}, {1, 1, 1}), {0, 0, 0}, {0, 0, 1}, 0.5f, 8.4f, false, 0, {}},
+      {"box face off centre", Box({0, 0, 10}, {1, 1, 1}), {0.9f, -0.9f, 0}, {0, 0, 1}, 0.5f, 100, true, 8.5f, {0, 0, -1}},
+      {"box edge grazed", Box({0, 0, 10}, {1, 1, 1}), {1.3f, 0, 0}, {0, 0, 1}, 0.5f, 100, true, 8.6f, {0.6f, 0, -0.8f}},
+      {"box corner", Box({0, 0, 0}, {1, 1, 1}), {5, 5, 5}, {-1, -1, -1}, 0.5f, 100,
+       true, std::sqrt(75.0f) - std::sqrt(3.0f) - 0.5f, {std::sqrt(1 / 3.0f), std::sqrt(1 / 3.0f), std::sqrt(1 / 3.0f)}},
+      {"box passed by", Box({0, 0, 10}, {1, 1, 1}), {1.51f, 0, 0}, {0, 0, 1}, 0.5f, 100, false, 0, {}},
+      {"box alongside", Box({0, 0, 0}, {10, 1, 10}), {-20, 1.6f, 0}, {1, 0, 0}, 0.5f, 100, false, 0, {}},
+      {"box touched at start", Box({0, 0, 0}, {1, 1, 1}), {1.4f, 0, 0}, {1, 0, 0}, 0.5f, 100, false, 0, {}},
+      {"turned box face", Box({0, 0, 10}, {1, 1, 1}, Quaternion::Euler(0, 45, 0)), {0.6f, 0, 0}, {0, 0, 1}, 0.5f, 100,
+       true, 10.6f - 1.5f * std::sqrt(2.0f), {s, 0, -s}},
+      {"turned box edge", Box({0, 0, 10}, {1, 1, 1}, Quaternion::Euler(0, 45, 0)), {0, 0, 0}, {0, 0, 1}, 0.5f, 100,
+       true, 9.5f - std::sqrt(2.0f), {0, 0, -1}},
+      {"sphere", Round(ShapeKind::Sphere, {0, 5, 0}, 1), {0, 0, 0}, {0, 1, 0}, 0.5f, 100, true, 3.5f, {0, -1, 0}},
+      {"capsule side", Round(ShapeKind::Capsule, {0, 0, 10}, 0.5f, 1, 1), {0, 0.8f, 0}, {0, 0, 1}, 0.25f, 100, true, 9.25f, {0, 0, -1}},
+      {"no radius is a ray", Box({0, 0, 10}, {1, 1, 1}), {0, 0, 0}, {0, 0, 1}, 0, 100, true, 9, {0, 0, -1}},
+  };
+  for (const SweepCase& c : cases) {
+    const auto hit = IntersectSweptSphere(c.shape, c.origin, c.direction.Normalized(), c.radius, c.maxDistance);
+    ASSERT_EQ(hit.has_value(), c.hits) << c.name;
+    if (!hit) continue;
+    EXPECT_NEAR(hit->distance, c.distance, 1e-4f) << c.name;
+    EXPECT_NEAR(hit->normal.x, c.normal.x, 1e-3f) << c.name;
+    EXPECT_NEAR(hit->normal.y, c.normal.y, 1e-3f) << c.name;
+    EXPECT_NEAR(hit->normal.z, c.normal.z, 1e-3f) << c.name;
+  }
+}
+
 struct OverlapCase {
   const char* name;
   ShapeGeometry shape;

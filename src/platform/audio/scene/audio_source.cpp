@@ -20,9 +20,19 @@ bool AudioSource::Attach() {
   return true;
 }
 
+SpatialMix AudioSource::Placement() {
+  if (spatialBlend <= 0.0f) return {};
+  AudioSystem* system = engine().GetService<AudioSystem>();
+  if (!system) return {};
+  return Spatialise(transform().position(), system->Ears(engine()), {spatialBlend, minDistance, maxDistance});
+}
+
 void AudioSource::PushSettings() {
+  const SpatialMix placed = Placement();
+  const float heard = volume * placed.gain;
   if (voice_.group() != output) voice_.SetGroup(output);
-  if (voice_.volume() != volume) voice_.SetVolume(volume);
+  if (voice_.volume() != heard) voice_.SetVolume(heard);
+  if (voice_.pan() != placed.pan) voice_.SetPan(placed.pan);
   if (voice_.pitch() != pitch) voice_.SetPitch(pitch);
   if (voice_.loop() != loop) voice_.SetLoop(loop);
 }
@@ -59,6 +69,14 @@ void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::LateUpdate() {
   if (voice_.attached()) PushSettings();
+}
+
+void AudioListener::OnEnable() {
+  if (AudioSystem* system = engine().GetService<AudioSystem>()) system->AddListener(*this);
+}
+
+void AudioListener::OnDisable() {
+  if (AudioSystem* system = engine().GetService<AudioSystem>()) system->RemoveListener(*this);
 }
 
 void AudioMixerSnapshot::TransitionTo(Engine& engine, float seconds) const {

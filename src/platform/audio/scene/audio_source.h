@@ -3,13 +3,15 @@
 #include <string>
 
 #include "platform/audio/audio_voice.h"
+#include "platform/audio/spatial_audio.h"
 #include "platform/core/component.h"
 #include "platform/core/content/field_codec.h"
 
 namespace engine {
 
-// A sound on a scene object: a clip by name, played through a mixer group. Sounds are
-// two-dimensional: where the object is does not change how it sounds.
+// A sound on a scene object: a clip by name, played through a mixer group. With a spatial
+// blend it is placed in the world: it fades with the distance from the nearest listener
+// between its minimum and maximum distance, and pans with the direction.
 class AudioSource : public Component {
  public:
   std::string clip;
@@ -18,12 +20,19 @@ class AudioSource : public Component {
   float pitch = 1.0f;
   bool loop = false;
   bool playOnAwake = false;
+  // 0: heard the same everywhere; 1: placed in the world.
+  float spatialBlend = 0.0f;
+  float minDistance = 1.0f;
+  float maxDistance = 500.0f;
 
   void Play();
   void Stop();
   bool isPlaying() const;
   // Plays another clip once over this one, through the same group and pitch.
   void PlayOneShot(const std::string& clipName, float volumeScale = 1.0f);
+  // What the mixer was last told: the volume after distance, and the pan.
+  float heardVolume() const { return voice_.volume(); }
+  float heardPan() const { return voice_.pan(); }
 
  protected:
   void OnEnable() override;
@@ -32,13 +41,22 @@ class AudioSource : public Component {
 
  private:
   bool Attach();
+  SpatialMix Placement();
   void PushSettings();
   AudioVoice voice_;
   std::string attachedClip_;
 };
 
-// A marker for the ear of the scene; with two-dimensional sounds it only has to exist.
-class AudioListener : public Component {};
+// Where sounds placed in the world are heard from. Several may listen at once (one per player
+// on a shared screen); only those of the highest priority among the enabled ones count.
+class AudioListener : public Component {
+ public:
+  int priority = 0;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+};
 
 // A mixer snapshot by name ("Default", "Paused").
 struct AudioMixerSnapshot {

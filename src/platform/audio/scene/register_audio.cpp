@@ -13,9 +13,12 @@ void RegisterAudioComponents(ComponentRegistry& registry) {
         .Add("volume", &AudioSource::volume)
         .Add("pitch", &AudioSource::pitch)
         .Add("loop", &AudioSource::loop)
-        .Add("playOnAwake", &AudioSource::playOnAwake);
+        .Add("playOnAwake", &AudioSource::playOnAwake)
+        .Add("spatialBlend", &AudioSource::spatialBlend, Range<float>{0.0f, 1.0f})
+        .Add("minDistance", &AudioSource::minDistance, Range<float>{0.01f, 1.0e5f})
+        .Add("maxDistance", &AudioSource::maxDistance, Range<float>{0.01f, 1.0e5f});
   });
-  registry.Register<AudioListener>("AudioListener");
+  registry.Register<AudioListener>("AudioListener", [](RecordFields<AudioListener>& f) { f.Add("priority", &AudioListener::priority); });
 }
 
 }  // namespace engine
