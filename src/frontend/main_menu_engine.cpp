@@ -373,12 +373,9 @@ void MainMenuEngine::WiFiHostStart() {
 
 void MainMenuEngine::LeaveLobby() {
   IsInLobby = false;
-  StopDiscovery(Discovery.get());
-  if (lobbyKind_ == LobbyKind::Online && OnlineMatchmaking::Instance) OnlineMatchmaking::Instance->Leave();
-  if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) {
-    if (lobbyKind_ == LobbyKind::LocalGuest) session->listeners.search = nullptr;
-    session->Shutdown();
-  }
+  BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (session && lobbyKind_ == LobbyKind::LocalGuest) session->listeners.search = nullptr;
+  LeaveNetworkLobby(lobbyKind_, Discovery.get());
   UpdatePlayersList();
 }
 

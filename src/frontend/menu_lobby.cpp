@@ -3,6 +3,7 @@
 #include "frontend/saved_data.h"
 #include "net/brantel_network_discovery.h"
 #include "net/brantel_network_manager.h"
+#include "net/online_matchmaking.h"
 #include "net/wifi_game_discovery.h"
 
 namespace game {
@@ -32,6 +33,12 @@ bool HostLocalGame(BrantelNetworkManager& session, WiFiGameDiscovery* discovery)
   BrantelNetworkManager::Listening = false;
   StartAnnouncing(discovery, SavedData::PlayerName());
   return true;
+}
+
+void LeaveNetworkLobby(LobbyKind kind, WiFiGameDiscovery* discovery) {
+  StopDiscovery(discovery);
+  if (kind == LobbyKind::Online && OnlineMatchmaking::Instance) OnlineMatchmaking::Instance->Leave();
+  if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) session->Shutdown();
 }
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "frontend/lobby_status.h"
+
 namespace game {
 
 class BrantelNetworkDiscovery;
@@ -19,5 +21,8 @@ void StopDiscovery(BrantelNetworkDiscovery* discovery);
 // Opens the session as the host of a local-network game and announces it under the player's
 // name; false, with nothing announced, when the host could not open.
 bool HostLocalGame(BrantelNetworkManager& session, WiFiGameDiscovery* discovery);
+// Leaves a lobby of `kind`: the discovery stopped, an online search given up, the session
+// closed.
+void LeaveNetworkLobby(LobbyKind kind, WiFiGameDiscovery* discovery);
 
 }  // namespace game

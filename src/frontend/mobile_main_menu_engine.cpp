@@ -263,12 +263,8 @@ void MobileMainMenuEngine::Return() {
   SetNote("");
   if (!IsInLobby) return;
   IsInLobby = false;
-  StopDiscovery(Discovery.get());
-  if (lobbyKind_ == LobbyKind::Online && OnlineMatchmaking::Instance) OnlineMatchmaking::Instance->Leave();
-  if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) {
-    session->listeners.search = nullptr;
-    session->Shutdown();
-  }
+  if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) session->listeners.search = nullptr;
+  LeaveNetworkLobby(lobbyKind_, Discovery.get());
   UpdatePlayersList();
 }
 
