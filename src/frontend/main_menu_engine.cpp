@@ -1,5 +1,6 @@
 #include "frontend/main_menu_engine.h"
 
+#include "frontend/menu_lobby.h"
 #include "frontend/menu_shared.h"
 #include "frontend/options_manager.h"
 #include "frontend/saved_data.h"
@@ -64,9 +65,7 @@ Drone MainMenuEngine::MoveRight(Drone previous) {
 }
 
 const engine::Sprite& MainMenuEngine::DroneSprite(Drone drone) const {
-  if (drone == Drone::Heavy) return HeavyDrone;
-  if (drone == Drone::Fast) return FastDrone;
-  return BalancedDrone;
+  return DroneSprites{FastDrone, BalancedDrone, HeavyDrone}.Of(drone);
 }
 
 void MainMenuEngine::Awake() { Instance = this; }
@@ -84,14 +83,8 @@ const MapObject& MainMenuEngine::RandomMap() const { return Extensions::Random(M
 
 void MainMenuEngine::Start() {
   GameEngine::Gamemode = Gamemode::Singleplayer;
-  if (!Maps.empty()) {
-    if (DecorationBG) DecorationBG->sprite = RandomMap().Preview;
-    if (DecorationFG) {
-      DecorationFG->sprite = RandomMap().Preview;
-      ogcolor = DecorationFG->color;
-    }
-    if (CurrentMap.SceneName.empty()) CurrentMap = Maps.front();
-  }
+  ShowRandomBackgrounds(DecorationBG.get(), DecorationFG.get(), ogcolor, Maps);
+  if (!Maps.empty() && CurrentMap.SceneName.empty()) CurrentMap = Maps.front();
   if (PlayerName) PlayerName->SetTextWithoutNotify(SavedData::PlayerName());
   GameEngine::Gamemode = Gamemode::Singleplayer;
   GameEngine::Gametype = Gametype::Time;
@@ -101,25 +94,14 @@ void MainMenuEngine::Start() {
   OpenControllerLink();
 }
 
-void MainMenuEngine::AnnounceToPhones() {
-  BrantelNetworkDiscovery* discovery = ControllerDiscovery.get();
-  if (!discovery) return;
-  discovery->broadcastData(SavedData::PlayerName());
-  discovery->Initialize();
-  discovery->StartAsServer();
-}
+void MainMenuEngine::AnnounceToPhones() { StartAnnouncing(ControllerDiscovery.get(), SavedData::PlayerName()); }
 
 void MainMenuEngine::OpenControllerLink() {
   if (RemoteJoystickServer* link = RemoteJoystickServer::Instance) link->OpenForMenu();
   if (WebControllerLink* browsers = WebControllerLink::Instance) browsers->OpenRoom();
 }
 
-// The discovery says so when it is stopped while idle; only what runs is stopped.
-void MainMenuEngine::StopAnnouncing() {
-  if (BrantelNetworkDiscovery* discovery = ControllerDiscovery.get(); discovery && discovery->running()) {
-    discovery->StopBroadcast();
-  }
-}
+void MainMenuEngine::StopAnnouncing() { StopDiscovery(ControllerDiscovery.get()); }
 
 void MainMenuEngine::Update() {
   SavePlayerName();
@@ -303,10 +285,7 @@ void MainMenuEngine::ExitGame() { engine().Quit(); }
 void MainMenuEngine::StartGame() {
   if (loading_) return;
   StopAnnouncing();
-  if (LoadingScreen) {
-    LoadingScreen->sprite = CurrentMap.Preview;
-    LoadingScreen->gameObject().SetActive(true);
-  }
+  ShowLoadingScreen(LoadingScreen.get(), CurrentMap);
   loading_ = engine().scenes().LoadSceneAsync(CurrentMap.SceneName);
 }
 
@@ -346,23 +325,9 @@ void MainMenuEngine::WiFiHost() {
   if (!BrantelNetworkManager::Instance || IsInLobby) return;
   if (WiFiServerStart) WiFiServerStart->SetActive(true);
   EnterLobby(LobbyKind::LocalHost, "LanLobby");
-  if (!HostLocalGame() && WiFiServerStart) WiFiServerStart->SetActive(false);
+  const bool hosting = HostLocalGame(*BrantelNetworkManager::Instance, Discovery.get());
+  if (!hosting && WiFiServerStart) WiFiServerStart->SetActive(false);
   ShowLobbyState();
-}
-
-// Announcing a host that could not open would send guests to nobody: the session comes first.
-bool MainMenuEngine::HostLocalGame() {
-  BrantelNetworkManager& session = *BrantelNetworkManager::Instance;
-  session.SetupHost(true);
-  if (session.hostId == engine::net::kNoHost) return false;
-  // The host starts a local-network game by hand, never by the online countdown.
-  BrantelNetworkManager::Listening = false;
-  if (WiFiGameDiscovery* discovery = Discovery.get()) {
-    discovery->broadcastData(SavedData::PlayerName());
-    discovery->Initialize();
-    discovery->StartAsServer();
-  }
-  return true;
 }
 
 void MainMenuEngine::WiFiClient() {
@@ -378,12 +343,7 @@ void MainMenuEngine::WiFiClient() {
   ShowLobbyState();
 }
 
-void MainMenuEngine::ListenForLocalGame() {
-  WiFiGameDiscovery* discovery = Discovery.get();
-  if (!discovery || discovery->running()) return;
-  discovery->Initialize();
-  discovery->StartAsClient();
-}
+void MainMenuEngine::ListenForLocalGame() { game::ListenForLocalGame(Discovery.get()); }
 
 void MainMenuEngine::EnterLobby(LobbyKind kind, const char* trigger) {
   BrantelNetworkManager::Instance->listeners.lobbyListChanged = [this] { UpdatePlayersList(); };
@@ -401,57 +361,26 @@ void MainMenuEngine::EnterLobby(LobbyKind kind, const char* trigger) {
 void MainMenuEngine::WiFiHostStart() {
   BrantelNetworkManager* session = BrantelNetworkManager::Instance;
   if (!session || !BrantelNetworkManager::IsServer || session->serverPlayers.size() < 2 || Maps.empty() || loading_) return;
-  StopLocalDiscovery();
+  StopDiscovery(Discovery.get());
   StopAnnouncing();
   CurrentMap = RandomMap();
   for (const auto& label : MapName) {
     if (label) label->text = CurrentMap.MapName;
   }
-  if (LoadingScreen) {
-    LoadingScreen->sprite = CurrentMap.Preview;
-    LoadingScreen->gameObject().SetActive(true);
-  }
+  ShowLoadingScreen(LoadingScreen.get(), CurrentMap);
   session->StartMatch(CurrentMap.SceneName);
-}
-
-// The discovery says so when it is stopped while idle; the menu stops only what runs.
-void MainMenuEngine::StopLocalDiscovery() {
-  if (WiFiGameDiscovery* discovery = Discovery.get(); discovery && discovery->running()) discovery->StopBroadcast();
 }
 
 void MainMenuEngine::LeaveLobby() {
   IsInLobby = false;
-  StopLocalDiscovery();
-  if (lobbyKind_ == LobbyKind::Online && OnlineMatchmaking::Instance) OnlineMatchmaking::Instance->Leave();
-  if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) {
-    if (lobbyKind_ == LobbyKind::LocalGuest) session->listeners.search = nullptr;
-    session->Shutdown();
-  }
+  BrantelNetworkManager* session = BrantelNetworkManager::Instance;
+  if (session && lobbyKind_ == LobbyKind::LocalGuest) session->listeners.search = nullptr;
+  LeaveNetworkLobby(lobbyKind_, Discovery.get());
   UpdatePlayersList();
 }
 
 void MainMenuEngine::UpdatePlayersList() {
-  for (const auto& image : OnlinePlayersDrones) {
-    if (!image) continue;
-    image->sprite = engine::Sprite{};
-    image->color = engine::Color(1.0f, 1.0f, 1.0f, 0.0f);
-  }
-  for (const auto& name : OnlineUsernames) {
-    if (name) name->text.clear();
-  }
-  const BrantelNetworkManager* session = BrantelNetworkManager::Instance;
-  if (!session) return;
-  size_t slot = 0;
-  for (const Player& player : session->clientPlayers()) {
-    // A connection that has not logged in yet is nobody to show.
-    if (player.ID.empty() || player.ID == BrantelNetworkManager::ThisPlayer.ID) continue;
-    if (slot < OnlinePlayersDrones.size() && OnlinePlayersDrones[slot]) {
-      OnlinePlayersDrones[slot]->sprite = DroneSprite(player.drone);
-      OnlinePlayersDrones[slot]->color = engine::Color::White();
-    }
-    if (slot < OnlineUsernames.size() && OnlineUsernames[slot]) OnlineUsernames[slot]->text = player.PlayerName;
-    ++slot;
-  }
+  ShowLobbyPlayers(OnlinePlayersDrones, OnlineUsernames, DroneSprites{FastDrone, BalancedDrone, HeavyDrone});
 }
 
 void MainMenuEngine::RunLobby() {

@@ -140,9 +140,7 @@ class MainMenuEngine : public engine::Component {
   void ShowPhoneJoinHint();
   void ShowLoadingProgress();
   void EnterLobby(LobbyKind kind, const char* trigger);
-  bool HostLocalGame();
   void ListenForLocalGame();
-  void StopLocalDiscovery();
   void LeaveLobby();
   void RunLobby();
   void ChooseNetworkDrone();

@@ -1,6 +1,7 @@
 #include "frontend/mobile_main_menu_engine.h"
 
 #include "frontend/main_menu_engine.h"
+#include "frontend/menu_lobby.h"
 #include "frontend/menu_shared.h"
 #include "frontend/options_manager.h"
 #include "frontend/saved_data.h"
@@ -25,9 +26,6 @@ MobileMainMenuEngine* MobileMainMenuEngine::Instance = nullptr;
 
 namespace {
 
-// Lobby slots that show nobody.
-const engine::Color kEmptySlot{1.0f, 1.0f, 1.0f, 0.0f};
-
 std::string DroneNameId(Drone drone) {
   switch (drone) {
     case Drone::Fast: return "drone_fast";
@@ -42,9 +40,7 @@ Drone MobileMainMenuEngine::MoveLeft(Drone previous) { return MainMenuEngine::Mo
 Drone MobileMainMenuEngine::MoveRight(Drone previous) { return MainMenuEngine::MoveRight(previous); }
 
 const engine::Sprite& MobileMainMenuEngine::DroneSprite(Drone drone) const {
-  if (drone == Drone::Heavy) return HeavyDrone;
-  if (drone == Drone::Fast) return FastDrone;
-  return BalancedDrone;
+  return DroneSprites{FastDrone, BalancedDrone, HeavyDrone}.Of(drone);
 }
 
 // The window keeps the screen from dimming for the whole run, so waking needs no more.
@@ -64,13 +60,7 @@ void MobileMainMenuEngine::Start() {
   SetGametypeText();
   SetAIDifficultyText();
   if (PlayerName) PlayerName->SetTextWithoutNotify(SavedData::PlayerName());
-  if (!maps.empty()) {
-    if (DecorationBG) DecorationBG->sprite = Extensions::Random(maps).Preview;
-    if (DecorationFG) {
-      DecorationFG->sprite = Extensions::Random(maps).Preview;
-      ogcolor = DecorationFG->color;
-    }
-  }
+  ShowRandomBackgrounds(DecorationBG.get(), DecorationFG.get(), ogcolor, maps);
   ShowDrone();
 }
 
@@ -154,10 +144,7 @@ void MobileMainMenuEngine::SetAIDifficultyText() {
 
 void MobileMainMenuEngine::StartGame() {
   if (loading_) return;
-  if (LoadingScreen) {
-    LoadingScreen->sprite = CurrentMap.Preview;
-    LoadingScreen->gameObject().SetActive(true);
-  }
+  ShowLoadingScreen(LoadingScreen.get(), CurrentMap);
   loading_ = engine().scenes().LoadSceneAsync(CurrentMap.SceneName);
 }
 
@@ -176,20 +163,12 @@ void MobileMainMenuEngine::WiFiHost() {
   if (!HostLocalGame() && WiFiServerStart) WiFiServerStart->SetActive(false);
 }
 
-// Announcing a host that could not open would send guests to nobody: the session comes first.
+// The host's own entry, the first of its list, carries the drone already picked.
 bool MobileMainMenuEngine::HostLocalGame() {
   BrantelNetworkManager* session = BrantelNetworkManager::Instance;
-  if (!session) return false;
-  session->SetupHost(true);
-  if (session->hostId == engine::net::kNoHost) return false;
-  BrantelNetworkManager::Listening = false;
+  if (!session || !game::HostLocalGame(*session, Discovery.get())) return false;
   BrantelNetworkManager::ThisPlayer.drone = GameEngine::P1Drone;
   if (!session->serverPlayers.empty()) session->serverPlayers.front().drone = GameEngine::P1Drone;
-  if (WiFiGameDiscovery* discovery = Discovery.get()) {
-    discovery->broadcastData(SavedData::PlayerName());
-    discovery->Initialize();
-    discovery->StartAsServer();
-  }
   return true;
 }
 
@@ -205,12 +184,7 @@ void MobileMainMenuEngine::WiFiClient() {
   ListenForLocalGame();
 }
 
-void MobileMainMenuEngine::ListenForLocalGame() {
-  WiFiGameDiscovery* discovery = Discovery.get();
-  if (!discovery || discovery->running()) return;
-  discovery->Initialize();
-  discovery->StartAsClient();
-}
+void MobileMainMenuEngine::ListenForLocalGame() { game::ListenForLocalGame(Discovery.get()); }
 
 void MobileMainMenuEngine::GoOnline() {
   if (!OnlineMatchmaking::Instance) return;
@@ -232,7 +206,7 @@ void MobileMainMenuEngine::EnterLobby(LobbyKind kind) {
 void MobileMainMenuEngine::WiFiHostStart() {
   BrantelNetworkManager* session = BrantelNetworkManager::Instance;
   if (!session || session->serverPlayers.size() < 2 || maps.empty() || loading_) return;
-  StopDiscovery();
+  StopDiscovery(Discovery.get());
   CurrentMap = Extensions::Random(maps);
   ShowMap(CurrentMap);
   if (LoadingScreen) LoadingScreen->gameObject().SetActive(true);
@@ -265,27 +239,7 @@ void MobileMainMenuEngine::ShowLobbyStatus() {
 }
 
 void MobileMainMenuEngine::UpdatePlayersList() {
-  for (const auto& image : OnlinePlayersDrones) {
-    if (!image) continue;
-    image->sprite = {};
-    image->color = kEmptySlot;
-  }
-  for (const auto& name : OnlineUsernames) {
-    if (name) name->text.clear();
-  }
-  const BrantelNetworkManager* session = BrantelNetworkManager::Instance;
-  if (!session) return;
-  size_t slot = 0;
-  for (const Player& player : session->clientPlayers()) {
-    // A connection that has not logged in yet is nobody in the lobby so far.
-    if (player.ID.empty() || player.ID == BrantelNetworkManager::ThisPlayer.ID) continue;
-    if (slot < OnlinePlayersDrones.size() && OnlinePlayersDrones[slot]) {
-      OnlinePlayersDrones[slot]->sprite = DroneSprite(player.drone);
-      OnlinePlayersDrones[slot]->color = engine::Color::White();
-    }
-    if (slot < OnlineUsernames.size() && OnlineUsernames[slot]) OnlineUsernames[slot]->text = player.PlayerName;
-    ++slot;
-  }
+  ShowLobbyPlayers(OnlinePlayersDrones, OnlineUsernames, DroneSprites{FastDrone, BalancedDrone, HeavyDrone});
 }
 
 void MobileMainMenuEngine::ShowNetworkMap(const std::string& sceneName) {
@@ -309,20 +263,9 @@ void MobileMainMenuEngine::Return() {
   SetNote("");
   if (!IsInLobby) return;
   IsInLobby = false;
-  StopDiscovery();
-  if (lobbyKind_ == LobbyKind::Online && OnlineMatchmaking::Instance) OnlineMatchmaking::Instance->Leave();
-  if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) {
-    session->listeners.search = nullptr;
-    session->Shutdown();
-  }
+  if (BrantelNetworkManager* session = BrantelNetworkManager::Instance) session->listeners.search = nullptr;
+  LeaveNetworkLobby(lobbyKind_, Discovery.get());
   UpdatePlayersList();
-}
-
-// The discovery says so when it is stopped while idle; the menu stops only what runs.
-void MobileMainMenuEngine::StopDiscovery() {
-  if (WiFiGameDiscovery* discovery = Discovery.get(); discovery && discovery->running()) {
-    discovery->StopBroadcast();
-  }
 }
 
 void MobileMainMenuEngine::ExitGame() { engine().Quit(); }

@@ -110,7 +110,6 @@ class MobileMainMenuEngine : public engine::Component {
   void ListenForLocalGame();
   void AnnounceDroneOnceLoggedIn();
   void ShowLobbyStatus();
-  void StopDiscovery();
   void ShowLoadingProgress();
   void SetNote(const std::string& id);
 

@@ -45,18 +45,9 @@ class LocalNetworkMenu : public ::testing::Test {
   BrantelNetworkManager& session() { return *BrantelNetworkManager::Instance; }
   WiFiGameDiscovery& discovery() { return *menu().Discovery; }
   void Wait(float seconds) { game.Seconds(seconds); }
-  void Tap(KeyCode key) {
-    game.devices->PressKey(key);
-    Wait(0.05f);
-    game.devices->ReleaseKey(key);
-    Wait(0.35f);
-  }
-  void TapPad(int button) {
-    game.devices->PressButton(1, button);
-    Wait(0.05f);
-    game.devices->ReleaseButton(1, button);
-    Wait(0.35f);
-  }
+  // Each tap waits out the screen's fade.
+  void Tap(KeyCode key) { game.TapKey(key, 0.35f); }
+  void TapPad(int button) { game.TapButton(1, button, 0.35f); }
   void Click(const std::string& name) {
     game.devices->MoveMouse(game.ScreenMiddle(name));
     Wait(0.05f);

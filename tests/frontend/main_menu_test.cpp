@@ -28,18 +28,8 @@ class MainMenu : public ::testing::Test {
 
   MainMenuEngine& menu() { return *MainMenuEngine::Instance; }
   void Wait(float seconds) { game.Seconds(seconds); }
-  void Tap(KeyCode key) {
-    game.devices->PressKey(key);
-    Wait(0.05f);
-    game.devices->ReleaseKey(key);
-    Wait(0.05f);
-  }
-  void TapPad(int pad, int button) {
-    game.devices->PressButton(pad, button);
-    Wait(0.05f);
-    game.devices->ReleaseButton(pad, button);
-    Wait(0.05f);
-  }
+  void Tap(KeyCode key) { game.TapKey(key); }
+  void TapPad(int pad, int button) { game.TapButton(pad, button); }
   void PushStick(int pad, float x) {
     game.devices->SetAxis(pad, GamepadAxis::LeftX, x);
     Wait(0.1f);

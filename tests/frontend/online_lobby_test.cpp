@@ -27,12 +27,7 @@ class OnlineLobby : public ::testing::Test {
   }
   MainMenuEngine& menu() { return *MainMenuEngine::Instance; }
   BrantelNetworkManager& session() { return game.session(); }
-  void Tap(KeyCode key) {
-    game.devices->PressKey(key);
-    game.Seconds(0.05f);
-    game.devices->ReleaseKey(key);
-    game.Seconds(0.05f);
-  }
+  void Tap(KeyCode key) { game.TapKey(key); }
   // The search has made this machine a host (here by hand), and Ann's machine has logged in.
   void HostWithAnn() {
     OnlineMatchmaking::Instance->Leave();

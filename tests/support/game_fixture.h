@@ -12,6 +12,7 @@
 #include "net/brantel_network_manager.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "platform/input/key_code.h"
 #include "platform/input/scripted_input.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
@@ -81,6 +82,20 @@ class GameFixture {
   }
   // Runs frames until `seconds` of game time have passed.
   void Seconds(float seconds, float frame = 1.0f / 60.0f) { Frames(static_cast<int>(seconds / frame + 0.5f), frame); }
+
+  // A key or a pad's button held for 0.05 s, then `settle` seconds for what the release started.
+  void TapKey(engine::KeyCode key, float settle = 0.05f) {
+    devices->PressKey(key);
+    Seconds(0.05f);
+    devices->ReleaseKey(key);
+    Seconds(settle);
+  }
+  void TapButton(int pad, int button, float settle = 0.05f) {
+    devices->PressButton(pad, button);
+    Seconds(0.05f);
+    devices->ReleaseButton(pad, button);
+    Seconds(settle);
+  }
 
   // The object of the active scene named `name` that is shown; throws where none is.
   engine::GameObject& FindShown(const std::string& name) {

@@ -19,6 +19,11 @@ namespace beast = boost::beast;
 namespace bhttp = boost::beast::http;
 using tcp = asio::ip::tcp;
 
+// A step that ran out of time says so; any other failure says which step, in the library's words.
+std::string Failure(const beast::error_code& error, const std::string& step) {
+  return error == beast::error::timeout ? "timed out" : step + ": " + error.message();
+}
+
 }  // namespace
 
 struct Client::Impl {
@@ -67,7 +72,7 @@ class Client::Impl::Exchange : public std::enable_shared_from_this<Exchange> {
   void Connect(const tcp::resolver::results_type& found) {
     stream_.expires_at(deadline_);
     stream_.async_connect(found, [self = shared_from_this()](beast::error_code error, const tcp::endpoint&) {
-      if (error) return self->Fail(error == beast::error::timeout ? "timed out" : "cannot connect: " + error.message());
+      if (error) return self->Fail(Failure(error, "cannot connect"));
       self->Write();
     });
   }
@@ -85,7 +90,7 @@ class Client::Impl::Exchange : public std::enable_shared_from_this<Exchange> {
     request_out_.prepare_payload();
     stream_.expires_at(deadline_);
     bhttp::async_write(stream_, request_out_, [self = shared_from_this()](beast::error_code error, size_t) {
-      if (error) return self->Fail(error == beast::error::timeout ? "timed out" : "cannot send: " + error.message());
+      if (error) return self->Fail(Failure(error, "cannot send"));
       self->Read();
     });
   }
@@ -94,7 +99,7 @@ class Client::Impl::Exchange : public std::enable_shared_from_this<Exchange> {
     parser_.body_limit(client_.maxAnswerBytes);
     stream_.expires_at(deadline_);
     bhttp::async_read(stream_, buffer_, parser_, [self = shared_from_this()](beast::error_code error, size_t) {
-      if (error) return self->Fail(error == beast::error::timeout ? "timed out" : "bad answer: " + error.message());
+      if (error) return self->Fail(Failure(error, "bad answer"));
       ClientAnswer answer;
       answer.answered = true;
       answer.status = self->parser_.get().result_int();

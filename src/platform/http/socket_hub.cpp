@@ -10,14 +10,18 @@ size_t SocketHub::CountFrom(const std::string& address) const {
       std::ranges::count_if(peers_, [&address](const auto& entry) { return entry.second.address == address; }));
 }
 
+bool SocketHub::RoomFor(const std::string& address) const {
+  return peers_.size() < limits_.maxSockets && CountFrom(address) < limits_.maxSocketsPerAddress;
+}
+
 bool SocketHub::HasRoomFor(const std::string& address) const {
   const std::lock_guard lock(mutex_);
-  return peers_.size() < limits_.maxSockets && CountFrom(address) < limits_.maxSocketsPerAddress;
+  return RoomFor(address);
 }
 
 std::optional<SocketId> SocketHub::Admit(const std::string& address, Writer writer, Closer closer) {
   const std::lock_guard lock(mutex_);
-  if (peers_.size() >= limits_.maxSockets || CountFrom(address) >= limits_.maxSocketsPerAddress) return std::nullopt;
+  if (!RoomFor(address)) return std::nullopt;
   const SocketId id = next_++;
   peers_[id] = Peer{address, std::move(writer), std::move(closer)};
   return id;
@@ -37,27 +41,23 @@ void SocketHub::Opened(SocketId socket) {
 }
 
 void SocketHub::Received(SocketId socket, std::string text) {
-  const std::lock_guard lock(mutex_);
-  const auto peer = peers_.find(socket);
-  if (peer == peers_.end() || !peer->second.opened) return;
-  if (peer->second.waiting >= limits_.maxWaitingMessages) {
-    ++peer->second.dropped;
-    return;
-  }
-  ++peer->second.waiting;
-  Push({SocketEvent::Kind::Message, socket, std::move(text)});
+  Queue({SocketEvent::Kind::Message, socket, std::move(text)});
 }
 
 void SocketHub::ReceivedBinary(SocketId socket, size_t bytes) {
+  Queue({SocketEvent::Kind::Binary, socket, std::to_string(bytes)});
+}
+
+void SocketHub::Queue(SocketEvent message) {
   const std::lock_guard lock(mutex_);
-  const auto peer = peers_.find(socket);
+  const auto peer = peers_.find(message.socket);
   if (peer == peers_.end() || !peer->second.opened) return;
   if (peer->second.waiting >= limits_.maxWaitingMessages) {
     ++peer->second.dropped;
     return;
   }
   ++peer->second.waiting;
-  Push({SocketEvent::Kind::Binary, socket, std::to_string(bytes)});
+  Push(std::move(message));
 }
 
 void SocketHub::Ended(SocketId socket, std::string why) {

@@ -83,7 +83,10 @@ class SocketHub {
   };
 
   void Push(SocketEvent event);
+  // A message of an opened connection, counted against maxWaitingMessages.
+  void Queue(SocketEvent message);
   size_t CountFrom(const std::string& address) const;
+  bool RoomFor(const std::string& address) const;
 
   const SocketLimits limits_;
   mutable std::mutex mutex_;

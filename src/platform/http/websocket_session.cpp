@@ -79,7 +79,7 @@ void WebSocketSession::Stop() {
 
 void WebSocketSession::OnAccepted(const beast::error_code& error) {
   if (error) {
-    End(WhyEnded(error, hub_->limits().maxMessageBytes, ws_.reason().code != websocket::close_code::none));
+    EndAfter(error);
     return;
   }
   hub_->Opened(id_);
@@ -92,7 +92,7 @@ void WebSocketSession::Read() {
 
 void WebSocketSession::OnRead(const beast::error_code& error) {
   if (error) {
-    End(WhyEnded(error, hub_->limits().maxMessageBytes, ws_.reason().code != websocket::close_code::none));
+    EndAfter(error);
     return;
   }
   if (ws_.got_text()) {
@@ -137,6 +137,10 @@ void WebSocketSession::CloseFromGame() {
 void WebSocketSession::SendClose() {
   ws_.async_close(websocket::close_code::policy_error,
                   [self = shared_from_this()](beast::error_code) { self->End("closed by the game"); });
+}
+
+void WebSocketSession::EndAfter(const beast::error_code& error) {
+  End(WhyEnded(error, hub_->limits().maxMessageBytes, ws_.reason().code != websocket::close_code::none));
 }
 
 void WebSocketSession::End(const std::string& why) {

@@ -38,6 +38,8 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
   void WriteNext();
   void CloseFromGame();
   void SendClose();
+  // The connection failed or was closed: why, in words of ours.
+  void EndAfter(const boost::beast::error_code& error);
   void End(const std::string& why);
 
   boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
