@@ -89,6 +89,11 @@ class Engine {
   // Tells the services that the active scene is about to go (called by the scene manager).
   void NotifySceneUnloading();
 
+  // Whether this frame is drawn; the render service says so at the start of each frame.
+  // Components that run only in drawn frames skip their hooks in the others.
+  bool framesDrawn() const { return framesDrawn_; }
+  void SetFramesDrawn(bool drawn) { framesDrawn_ = drawn; }
+
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -114,6 +119,7 @@ class Engine {
   };
   mutable std::vector<CachedService> serviceCache_;
   bool quitRequested_ = false;
+  bool framesDrawn_ = true;
 };
 
 template <class T>
