@@ -89,26 +89,34 @@ bool InputService::Mouse(const InputState& state, int button) {
   return button >= 0 && button < static_cast<int>(state.mouseButtons.size()) && state.mouseButtons[button];
 }
 
-bool InputService::KeyNameHeld(const InputState& state, std::string_view name) const {
+std::optional<KeyNameTarget> InputService::KeyNamed(std::string_view name) const {
   const auto target = ParseKeyName(name);
-  if (!target) {
-    if (reportedNames_.insert(std::string(name)).second) Log::Warning("Unknown key name \"" + EscapeForLog(name) + "\"");
-    return false;
+  if (!target && reportedNames_.insert(std::string(name)).second) {
+    Log::Warning("Unknown key name \"" + EscapeForLog(name) + "\"");
   }
-  switch (target->kind) {
-    case KeyNameTarget::Kind::Key: return state.Key(target->key);
-    case KeyNameTarget::Kind::MouseButton: return Mouse(state, target->mouseButton);
-    case KeyNameTarget::Kind::GamepadButton: return Button(state, target->gamepad, target->button);
+  return target;
+}
+
+bool InputService::Held(const InputState& state, const KeyNameTarget& target) {
+  switch (target.kind) {
+    case KeyNameTarget::Kind::Key: return state.Key(target.key);
+    case KeyNameTarget::Kind::MouseButton: return Mouse(state, target.mouseButton);
+    case KeyNameTarget::Kind::GamepadButton: return Button(state, target.gamepad, target.button);
   }
   return false;
 }
 
-bool InputService::GetKey(std::string_view name) const { return KeyNameHeld(current_, name); }
+bool InputService::GetKey(std::string_view name) const {
+  const auto target = KeyNamed(name);
+  return target && Held(current_, *target);
+}
 bool InputService::GetKeyDown(std::string_view name) const {
-  return KeyNameHeld(current_, name) && !KeyNameHeld(previous_, name);
+  const auto target = KeyNamed(name);
+  return target && Held(current_, *target) && !Held(previous_, *target);
 }
 bool InputService::GetKeyUp(std::string_view name) const {
-  return !KeyNameHeld(current_, name) && KeyNameHeld(previous_, name);
+  const auto target = KeyNamed(name);
+  return target && !Held(current_, *target) && Held(previous_, *target);
 }
 
 float InputService::SourceRaw(const AxisSource& source) const {
