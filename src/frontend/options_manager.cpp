@@ -75,7 +75,13 @@ void OptionsManager::Start() {
     if (quality) quality->SetValueWithoutNotify(static_cast<int>(screen->qualityLevel()));
     if (fullscreen) fullscreen->SetIsOnWithoutNotify(screen->IsFullscreen());
   }
+  ShowWhetherTheCounterIsOn();
   if (useAccelerometer) useAccelerometer->SetIsOn(SavedData::UseAccelerometer());
+}
+
+void OptionsManager::ShowWhetherTheCounterIsOn() {
+  const auto* render = engine().GetService<engine::RenderService>();
+  if (frameCounter && render) frameCounter->SetIsOnWithoutNotify(render->frameCounter().visible());
 }
 
 void OptionsManager::Update() {
@@ -105,6 +111,7 @@ bool OptionsManager::IsOpen() const { return Panel && Panel->activeSelf(); }
 
 void OptionsManager::Open() {
   if (IsOpen() || !Panel) return;
+  ShowWhetherTheCounterIsOn();
   Panel->SetActive(true);
   engine::EventSystem::Select(engine(), FirstSelected.get());
 }

@@ -18,7 +18,8 @@ namespace game {
 class ControlsMenu;
 
 // The options panel, one for the whole run: graphics quality, resolution, full screen, the
-// three volumes and steering by tilt. Volumes and the tilt switch are saved at once.
+// frame counter, the three volumes and steering by tilt. Volumes and the tilt switch are
+// saved at once.
 class OptionsManager : public engine::Component {
  public:
   static OptionsManager* Instance;
@@ -27,6 +28,7 @@ class OptionsManager : public engine::Component {
   engine::Handle<engine::Dropdown> quality;
   engine::Handle<engine::Dropdown> resolutions;
   engine::Handle<engine::Toggle> fullscreen;
+  engine::Handle<engine::Toggle> frameCounter;
   engine::Handle<engine::Toggle> useAccelerometer;
   // The tilt switch with its label: shown only on a device that can be tilted.
   engine::Handle<engine::GameObject> AccelerometerRow;
@@ -63,6 +65,8 @@ class OptionsManager : public engine::Component {
   engine::Window* window() const;
   void RestoreDisplay();
   void OfferTiltOnlyWithAnAccelerometer();
+  // F3 switches the counter too, so the toggle is brought up to date whenever it is shown.
+  void ShowWhetherTheCounterIsOn();
 
   // The input frame in which a list or key field of the panel last held every key.
   std::uint64_t modalFrame_ = 0;

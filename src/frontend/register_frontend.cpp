@@ -65,6 +65,7 @@ void RegisterOptionsManager(engine::ComponentRegistry& registry) {
         .Add("quality", &O::quality)
         .Add("resolutions", &O::resolutions)
         .Add("fullscreen", &O::fullscreen)
+        .Add("frameCounter", &O::frameCounter)
         .Add("useAccelerometer", &O::useAccelerometer)
         .Add("AccelerometerRow", &O::AccelerometerRow)
         .Add("Controls", &O::Controls)
@@ -78,6 +79,8 @@ void RegisterOptionsManager(engine::ComponentRegistry& registry) {
   registry.RegisterMethod<OptionsManager, int>("OptionsManager", "SetResolution", &OptionsManager::SetResolution);
   registry.RegisterMethod<OptionsManager, int>("OptionsManager", "SetQualityLevel", &OptionsManager::SetQualityLevel);
   registry.RegisterMethod<OptionsManager, bool>("OptionsManager", "SetFullscreen", &OptionsManager::SetFullscreen);
+  registry.RegisterMethod<OptionsManager, bool>("OptionsManager", "SetShowFrameCounter",
+                                               &OptionsManager::SetShowFrameCounter);
   registry.RegisterMethod<OptionsManager, float>("OptionsManager", "SetMasterVolume", &OptionsManager::SetMasterVolume);
   registry.RegisterMethod<OptionsManager, float>("OptionsManager", "SetMusicVolume", &OptionsManager::SetMusicVolume);
   registry.RegisterMethod<OptionsManager, float>("OptionsManager", "SetEffectsVolume", &OptionsManager::SetEffectsVolume);

@@ -103,15 +103,19 @@ void GameEngine::SortRegistries() {
   auto ranksAbove = [](const engine::Handle<DroneController>& a, const engine::Handle<DroneController>& b) {
     return a->CompareTo(b.get()) < 0;
   };
+  // Ranks change only now and then; a list already in order is left as the sort would leave it.
+  auto rank = [&ranksAbove](std::vector<engine::Handle<DroneController>>& list) {
+    if (!std::is_sorted(list.begin(), list.end(), ranksAbove)) std::stable_sort(list.begin(), list.end(), ranksAbove);
+  };
   std::erase_if(drones, [](const auto& d) { return !d; });
-  std::stable_sort(drones.begin(), drones.end(), ranksAbove);
+  rank(drones);
   // A drone whose object no longer exists cannot be ranked: the list is then rebuilt from the
   // flying drones, as it is when it holds more drones than a match has slots.
   const bool broken = std::any_of(all.begin(), all.end(), [](const auto& d) { return !d; });
   if (broken) {
     all = drones;
   } else {
-    std::stable_sort(all.begin(), all.end(), ranksAbove);
+    rank(all);
   }
   if (all.size() > static_cast<size_t>(DroneCount)) all = drones;
 }

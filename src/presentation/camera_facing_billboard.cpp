@@ -1,7 +1,6 @@
 #include "presentation/camera_facing_billboard.h"
 
 #include "platform/core/engine.h"
-#include "platform/render/scene/render_service.h"
 #include "platform/render/scene/camera.h"
 
 namespace game {
@@ -11,7 +10,6 @@ void CameraFacingBillboard::Start() {
 }
 
 void CameraFacingBillboard::LateUpdate() {
-  if (!engine::FramesAreDrawn(engine())) return;
   const engine::Camera* camera = target.get();
   // A camera that draws nothing has nobody to face.
   if (!camera || !camera->isActiveAndEnabled()) return;

@@ -13,6 +13,7 @@ namespace game {
 // Keeps a world-space element parallel to a camera's image plane and upright with it.
 class CameraFacingBillboard : public engine::Component {
  public:
+  CameraFacingBillboard() { RunHooksOnlyInDrawnFrames(); }
   engine::Handle<engine::Camera> target;
 
  protected:

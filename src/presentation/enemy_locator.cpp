@@ -4,7 +4,6 @@
 #include "match/game_engine.h"
 #include "platform/core/engine.h"
 #include "platform/render/scene/camera.h"
-#include "platform/render/scene/render_service.h"
 #include "platform/ui/ui_image.h"
 #include "presentation/camera_facing_billboard.h"
 #include "presentation/player_marking.h"
@@ -34,7 +33,6 @@ void EnemyLocator::Start() {
 }
 
 void EnemyLocator::LateUpdate() {
-  if (!engine::FramesAreDrawn(engine())) return;  // a marker only shows on screen
   const CameraFacingBillboard* billboard = bill.get();
   const DroneController* owner = drone.get();
   if (!billboard || !owner) return;

@@ -16,6 +16,7 @@ class DroneController;
 // A marker over a drone in one player camera: constant size on screen, larger for the leaders.
 class EnemyLocator : public engine::Component {
  public:
+  EnemyLocator() { RunHooksOnlyInDrawnFrames(); }
   int CameraIndex = 0;
   engine::Handle<DroneController> drone;
   engine::Handle<engine::UiImage> Locator;

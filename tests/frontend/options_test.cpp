@@ -13,6 +13,7 @@
 #include "platform/core/preferences_service.h"
 #include "platform/core/scene_manager.h"
 #include "platform/render/null_window.h"
+#include "platform/render/scene/render_service.h"
 #include "platform/storage/preference_store.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/text.h"
@@ -169,6 +170,27 @@ TEST_F(ControlsScreen, EscapeThatClosesAnOpenListLeavesTheOptionsOpen) {
   EXPECT_TRUE(OptionsPanelIsOpen());
   Tap(engine::KeyCode::Escape);
   EXPECT_FALSE(OptionsPanelIsOpen());
+}
+
+TEST_F(ControlsScreen, TheFrameCounterToggleBesideFullScreenShowsTheCounterAndIsKept) {
+  engine::FrameCounter& counter = game.engine().GetService<engine::RenderService>()->frameCounter();
+  counter.SetVisible(true);  // as F3 does, with the panel closed
+  OpenOptionsFor(nullptr);
+  game.Frames(2);
+  EXPECT_TRUE(OptionsManager::Instance->frameCounter->isOn()) << "the toggle shows what F3 left";
+  Tap(engine::KeyCode::DownArrow);
+  Tap(engine::KeyCode::DownArrow);
+  ASSERT_EQ(Selected(), "Full Screen");
+  Tap(engine::KeyCode::RightArrow);
+  ASSERT_EQ(Selected(), "Frame Counter");
+  Tap(engine::KeyCode::Return);
+  EXPECT_FALSE(counter.visible());
+  EXPECT_EQ(SavedData::store()->GetInt("ShowFrameCounter", -1), 0);
+  Tap(engine::KeyCode::Return);
+  EXPECT_TRUE(counter.visible());
+  EXPECT_EQ(SavedData::store()->GetInt("ShowFrameCounter", -1), 1) << "kept at once";
+  Tap(engine::KeyCode::LeftArrow);
+  EXPECT_EQ(Selected(), "Full Screen");
 }
 
 }  // namespace

@@ -26,4 +26,10 @@ AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples,
   }
 }
 
+AudioClip AudioClip::Silence(std::string name, int channels, std::size_t frames, bool loopable) {
+  AudioClip clip(std::move(name), channels, {}, loopable);
+  clip.silentFrames_ = frames;
+  return clip;
+}
+
 }  // namespace engine

@@ -184,6 +184,10 @@ void AudioRenderer::MixVoices(int frames) {
 
 void AudioRenderer::MixVoice(ActiveVoice& voice, int frames) {
   const AudioClip& clip = *voice.clip;
+  if (clip.samples().empty()) {  // silence adds nothing, and has nothing to read
+    SkipVoice(voice, frames);
+    return;
+  }
   float* bus = groups_[static_cast<std::size_t>(MixerGroupIndex(voice.controls.group))].samples.data();
   const StereoGain target = voice.stopping ? StereoGain{0.0f, 0.0f} : PanGains(voice.controls);
   const float stepLeft = (target.left - voice.gainLeft) / static_cast<float>(frames);

@@ -68,6 +68,11 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
+  // For components whose per-frame work only shows on screen (spinning parts, faces turned
+  // to the camera, HUD read-outs): their Update, LateUpdate and FixedUpdate are left out of
+  // frames that are not drawn. Called from the constructor.
+  void RunHooksOnlyInDrawnFrames() { onlyInDrawnFrames_ = true; }
+
  private:
   friend class GameObject;
   friend class Scene;
@@ -84,6 +89,7 @@ class Component : public Object {
 
   GameObject* owner_ = nullptr;
   uint8_t unusedHooks_ = 0;
+  bool onlyInDrawnFrames_ = false;
   // Where the scene keeps this component in its per-frame list.
   size_t sceneIndex_ = static_cast<size_t>(-1);
   bool enabled_ = true;

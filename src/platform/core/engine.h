@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/core/scene.h"
@@ -56,16 +55,18 @@ class Engine {
   // The first service that is an S, or nullptr.
   template <class S>
   S* GetService() const {
-    // Components ask every frame; a short list compared by type is cheaper than hashing names.
-    const std::type_info& key = typeid(S);
+    // Components ask many times a frame: a short list searched by an address per type. Two
+    // type_info objects may be compared by their mangled names, which costs a string compare
+    // for every entry passed on the way.
+    const void* key = &ServiceKey<S>::id;
     for (const CachedService& cached : serviceCache_) {
-      if (*cached.type == key) return static_cast<S*>(cached.service);
+      if (cached.type == key) return static_cast<S*>(cached.service);
     }
     S* found = nullptr;
     for (const auto& service : services_) {
       if ((found = dynamic_cast<S*>(service.get()))) break;
     }
-    serviceCache_.push_back({&key, found});
+    serviceCache_.push_back({key, found});
     return found;
   }
 
@@ -88,6 +89,11 @@ class Engine {
   // Tells the services that the active scene is about to go (called by the scene manager).
   void NotifySceneUnloading();
 
+  // Whether this frame is drawn; the render service says so at the start of each frame.
+  // Components that run only in drawn frames skip their hooks in the others.
+  bool framesDrawn() const { return framesDrawn_; }
+  void SetFramesDrawn(bool drawn) { framesDrawn_ = drawn; }
+
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -103,12 +109,17 @@ class Engine {
   std::unique_ptr<Scene> keptScene_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::unique_ptr<Service>> services_;
+  template <class S>
+  struct ServiceKey {
+    static inline char id = 0;
+  };
   struct CachedService {
-    const std::type_info* type;
+    const void* type;
     void* service;
   };
   mutable std::vector<CachedService> serviceCache_;
   bool quitRequested_ = false;
+  bool framesDrawn_ = true;
 };
 
 template <class T>

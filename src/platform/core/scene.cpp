@@ -37,6 +37,14 @@ void Scene::RegisterComponent(Component& component) {
   components_.push_back(&component);
   runnable_.push_back(0);
   for (auto& words : hookWords_) words.resize((components_.size() + 63) / 64, 0);
+  drawnOnlyWords_.resize(hookWords_[0].size(), 0);
+  MarkDrawnOnly(component.sceneIndex_, component);
+}
+
+void Scene::MarkDrawnOnly(size_t index, const Component& component) {
+  const uint64_t bit = uint64_t{1} << (index % 64);
+  uint64_t& word = drawnOnlyWords_[index / 64];
+  word = component.onlyInDrawnFrames_ ? (word | bit) : (word & ~bit);
 }
 
 void Scene::SetHookBits(size_t index, uint8_t hooks) {
@@ -74,7 +82,11 @@ void Scene::CompactComponents() {
   components_.resize(kept);
   runnable_.resize(kept);
   for (auto& words : hookWords_) words.assign((kept + 63) / 64, 0);
-  for (size_t i = 0; i < kept; ++i) SetHookBits(i, runnable_[i]);
+  drawnOnlyWords_.assign(hookWords_[0].size(), 0);
+  for (size_t i = 0; i < kept; ++i) {
+    SetHookBits(i, runnable_[i]);
+    MarkDrawnOnly(i, *components_[i]);
+  }
 }
 
 std::vector<GameObject*> Scene::rootObjects() const {
@@ -113,8 +125,9 @@ void Scene::ForEachRunnable(uint8_t hookBit, Hook hook) {
   // frame, and none is removed before the end of the frame.
   const size_t count = components_.size();
   const std::vector<uint64_t>& words = hookWords_[HookSlot(hookBit)];
+  const bool drawn = engine_.framesDrawn();
   for (size_t w = 0; w * 64 < count; ++w) {
-    for (uint64_t pending = words[w]; pending != 0; pending &= pending - 1) {
+    for (uint64_t pending = drawn ? words[w] : words[w] & ~drawnOnlyWords_[w]; pending != 0; pending &= pending - 1) {
       const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(pending));
       // Checked again: an earlier hook of this walk may have stopped this one.
       if (i < count && (runnable_[i] & hookBit)) hook(*components_[i]);

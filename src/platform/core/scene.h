@@ -71,6 +71,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   void SetRunnable(const Component& component, bool runnable);
   void SetHookBits(size_t index, uint8_t hooks);
+  void MarkDrawnOnly(size_t index, const Component& component);
   static int HookSlot(uint8_t hookBit) { return hookBit == kUpdateHook ? 0 : (hookBit == kLateUpdateHook ? 1 : 2); }
   void CompactComponents();
 
@@ -81,6 +82,8 @@ class Scene {
   std::vector<uint8_t> runnable_;
   // The same per hook, 64 components to a word, so a walk skips idle stretches a word at a time.
   std::vector<uint64_t> hookWords_[3];
+  // The components that run only in drawn frames, laid out as the hook words.
+  std::vector<uint64_t> drawnOnlyWords_;
   // Enabled components whose Start has not run yet.
   std::vector<Component*> waitingForStart_;
   std::vector<GameObject*> pendingObjectDestruction_;

@@ -51,6 +51,9 @@ void InputService::RecordPresses() {
     }
   }
   for (int pad = 1; pad <= kMaxGamepads; ++pad) {
+    const auto& now = current_.gamepads[static_cast<std::size_t>(pad - 1)].buttons;
+    const auto& before = previous_.gamepads[static_cast<std::size_t>(pad - 1)].buttons;
+    if (now == before) continue;  // as nearly every frame: no button went down
     for (int button = 0; button < kMaxGamepadButtons; ++button) {
       if (GetGamepadButtonDown(pad, button)) padPressFrames_[static_cast<std::size_t>(pad - 1)][static_cast<std::size_t>(button)] = frame_;
     }
@@ -86,26 +89,34 @@ bool InputService::Mouse(const InputState& state, int button) {
   return button >= 0 && button < static_cast<int>(state.mouseButtons.size()) && state.mouseButtons[button];
 }
 
-bool InputService::KeyNameHeld(const InputState& state, std::string_view name) const {
+std::optional<KeyNameTarget> InputService::KeyNamed(std::string_view name) const {
   const auto target = ParseKeyName(name);
-  if (!target) {
-    if (reportedNames_.insert(std::string(name)).second) Log::Warning("Unknown key name \"" + EscapeForLog(name) + "\"");
-    return false;
+  if (!target && reportedNames_.insert(std::string(name)).second) {
+    Log::Warning("Unknown key name \"" + EscapeForLog(name) + "\"");
   }
-  switch (target->kind) {
-    case KeyNameTarget::Kind::Key: return state.Key(target->key);
-    case KeyNameTarget::Kind::MouseButton: return Mouse(state, target->mouseButton);
-    case KeyNameTarget::Kind::GamepadButton: return Button(state, target->gamepad, target->button);
+  return target;
+}
+
+bool InputService::Held(const InputState& state, const KeyNameTarget& target) {
+  switch (target.kind) {
+    case KeyNameTarget::Kind::Key: return state.Key(target.key);
+    case KeyNameTarget::Kind::MouseButton: return Mouse(state, target.mouseButton);
+    case KeyNameTarget::Kind::GamepadButton: return Button(state, target.gamepad, target.button);
   }
   return false;
 }
 
-bool InputService::GetKey(std::string_view name) const { return KeyNameHeld(current_, name); }
+bool InputService::GetKey(std::string_view name) const {
+  const auto target = KeyNamed(name);
+  return target && Held(current_, *target);
+}
 bool InputService::GetKeyDown(std::string_view name) const {
-  return KeyNameHeld(current_, name) && !KeyNameHeld(previous_, name);
+  const auto target = KeyNamed(name);
+  return target && Held(current_, *target) && !Held(previous_, *target);
 }
 bool InputService::GetKeyUp(std::string_view name) const {
-  return !KeyNameHeld(current_, name) && KeyNameHeld(previous_, name);
+  const auto target = KeyNamed(name);
+  return target && !Held(current_, *target) && Held(previous_, *target);
 }
 
 float InputService::SourceRaw(const AxisSource& source) const {
@@ -143,10 +154,12 @@ void InputService::Smooth(AxisSource& source, float seconds) const {
 
 namespace {
 
-template <class Read>
-float Furthest(const std::vector<Read>& values) {
+// The value furthest from rest among what `read` gives for each source.
+template <class Source, class Read>
+float Furthest(const std::vector<Source>& sources, Read read) {
   float best = 0.0f;
-  for (float value : values) {
+  for (const Source& source : sources) {
+    const float value = read(source);
     if (std::fabs(value) > std::fabs(best)) best = value;
   }
   return best;
@@ -160,9 +173,7 @@ float InputService::GetAxis(std::string_view name) const {
     if (reportedNames_.insert(std::string(name)).second) Log::Warning("Unknown input axis \"" + EscapeForLog(name) + "\"");
     return 0.0f;
   }
-  std::vector<float> values;
-  for (const AxisSource& source : found->second) values.push_back(source.smoothed);
-  return Furthest(values);
+  return Furthest(found->second, [](const AxisSource& source) { return source.smoothed; });
 }
 
 float InputService::GetAxisRaw(std::string_view name) const {
@@ -171,9 +182,7 @@ float InputService::GetAxisRaw(std::string_view name) const {
     if (reportedNames_.insert(std::string(name)).second) Log::Warning("Unknown input axis \"" + EscapeForLog(name) + "\"");
     return 0.0f;
   }
-  std::vector<float> values;
-  for (const AxisSource& source : found->second) values.push_back(SourceRaw(source));
-  return Furthest(values);
+  return Furthest(found->second, [this](const AxisSource& source) { return SourceRaw(source); });
 }
 
 std::string LanguageNameFromLocale(std::string_view locale) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "platform/core/service.h"
 #include "platform/input/input_axes.h"
 #include "platform/input/input_state.h"
+#include "platform/input/key_code.h"
 
 namespace engine {
 
@@ -92,7 +94,9 @@ class InputService : public Service {
 
   static bool Button(const InputState& state, int pad, int button);
   static bool Mouse(const InputState& state, int button);
-  bool KeyNameHeld(const InputState& state, std::string_view name) const;
+  // The key, mouse button or pad button a name stands for; an unknown name is logged once.
+  std::optional<KeyNameTarget> KeyNamed(std::string_view name) const;
+  static bool Held(const InputState& state, const KeyNameTarget& target);
   float SourceRaw(const AxisSource& source) const;
   void Smooth(AxisSource& source, float seconds) const;
 

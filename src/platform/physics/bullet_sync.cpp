@@ -164,10 +164,30 @@ BodyEntry* BulletWorld::FindOwner(const Collider& collider, bool& excluded) cons
   return nullptr;
 }
 
+namespace {
+
+// Whether the collider's fields still hold what its shape was built from. A field that was
+// not a number never compares equal, and is read again (and made usable) each time.
+bool FieldsAsBuilt(const Collider& collider, const ColliderFields& built) {
+  if (collider.isTrigger != built.isTrigger || !(collider.center == built.center)) return false;
+  switch (built.kind) {
+    case ShapeKind::Box: return static_cast<const BoxCollider&>(collider).size == built.size;
+    case ShapeKind::Sphere: return static_cast<const SphereCollider&>(collider).radius == built.radius;
+    case ShapeKind::Capsule: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+      return capsule.radius == built.radius && capsule.height == built.height && capsule.direction == built.direction;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void BulletWorld::RefreshCollider(ColliderEntry& entry) {
-  const ColliderFields fields = ReadFields(entry);
+  // Every collider is looked at before every step, and nearly all are as they were.
   const uint64_t version = entry.collider->transform().hierarchyVersion();
-  if (!entry.dirty && version == entry.version && fields == entry.fields) return;
+  if (!entry.dirty && version == entry.version && FieldsAsBuilt(*entry.collider, entry.fields)) return;
+  const ColliderFields fields = ReadFields(entry);
   if (!(fields == entry.fields) || entry.dirty) WarnAboutFields(*entry.collider, fields);
 
   bool excluded = false;

@@ -83,7 +83,7 @@ bool BodyEntry::dynamic() const { return body && !builtKinematic; }
 BulletWorld::BulletWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
-      broadphase_(std::make_unique<QuickRayBroadphase>()),
+      broadphase_(std::make_unique<QuickRayBroadphase>(filter::kStatic | filter::kStaticTrigger)),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<OwnerFilter>(ignoredLayers_)),
       world_(std::make_unique<SweptOnceWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get())) {

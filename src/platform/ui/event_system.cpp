@@ -34,7 +34,12 @@ void EventSystem::Select(Engine& engine, Selectable* control) {
 
 Selectable* EventSystem::currentSelectable() const {
   GameObject* object = selected_.get();
-  return object ? object->GetComponent<Selectable>() : nullptr;
+  if (!object) return nullptr;
+  Selectable* found = selectable_.get();
+  if (found && &found->gameObject() == object && !found->destroyPending()) return found;
+  found = object->GetComponent<Selectable>();
+  selectable_ = found;
+  return found;
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* object) {

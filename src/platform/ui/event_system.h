@@ -84,6 +84,10 @@ class EventSystem : public Component {
   void SetHovered(Selectable* hovered);
 
   Handle<GameObject> selected_;
+  // The selected object's Selectable as last found: it is asked for several times a frame, and
+  // finding it means trying every component of the object. A component is only ever added
+  // after the others, so the one found stays the first until it goes.
+  mutable Handle<Selectable> selectable_;
   Handle<Selectable> hovered_;
   Handle<Selectable> mousePress_;
   std::vector<TouchPress> touchPresses_;

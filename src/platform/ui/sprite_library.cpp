@@ -57,7 +57,7 @@ void SpriteLibrary::DrawIfNeeded(SpriteEntry& entry) {
   entry.description.reset();
 }
 
-const SpriteEntry* SpriteLibrary::Lookup(const std::string& name) const {
+SpriteEntry* SpriteLibrary::Lookup(const std::string& name) const {
   const auto found = entries_.find(name);
   return found == entries_.end() ? nullptr : found->second.get();
 }
@@ -76,7 +76,13 @@ std::optional<Vector2> SpriteLibrary::SizeOf(const Sprite& sprite) const {
 
 ImageId SpriteLibrary::ImageIdOf(const Sprite& sprite) const {
   if (!sprite) return 0;
-  if (const SpriteEntry* entry = Lookup(sprite.name())) return entry->image;
+  if (SpriteEntry* entry = Lookup(sprite.name())) {
+    if (!entry->uploaded && upload_) {
+      UploadEntry(*entry, upload_, uploadPixels_);
+      std::erase(pending_, entry->name);
+    }
+    return entry->image;
+  }
   if (reportedMissing_.insert(sprite.name()).second) Log::Warning("Sprite \"" + sprite.name() + "\" not found");
   return 0;
 }
@@ -88,18 +94,29 @@ std::vector<std::string> SpriteLibrary::names() const {
   return out;
 }
 
-void SpriteLibrary::UploadPending(const Upload& upload, const Release& release, Pixels pixels) {
+void SpriteLibrary::ReleaseRetired(const Release& release) {
   if (release) {
     for (const ImageId id : retired_) release(id);
   }
   retired_.clear();
-  for (const std::string& name : pending_) {
-    SpriteEntry& entry = *entries_.at(name);
-    if (pixels == Pixels::Drawn) DrawIfNeeded(entry);
-    entry.image = upload(pixels == Pixels::Drawn ? entry.pixels : Image{});
-    entry.uploaded = true;
-  }
+}
+
+void SpriteLibrary::UploadEntry(SpriteEntry& entry, const Upload& upload, Pixels pixels) const {
+  if (pixels == Pixels::Drawn) DrawIfNeeded(entry);
+  entry.image = upload(pixels == Pixels::Drawn ? entry.pixels : Image{});
+  entry.uploaded = true;
+}
+
+void SpriteLibrary::UploadPending(const Upload& upload, const Release& release, Pixels pixels) {
+  ReleaseRetired(release);
+  for (const std::string& name : pending_) UploadEntry(*entries_.at(name), upload, pixels);
   pending_.clear();
+}
+
+void SpriteLibrary::UploadWhenShown(Upload upload, const Release& release, Pixels pixels) {
+  ReleaseRetired(release);
+  upload_ = std::move(upload);
+  uploadPixels_ = pixels;
 }
 
 void SpriteLibrary::ReleaseAll(const Release& release) {

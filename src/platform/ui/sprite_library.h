@@ -35,8 +35,9 @@ struct SpriteEntry {
 // Every picture the UI can show, by name. The descriptions under sprites/ are read when the
 // library loads and rasterised when a picture's pixels are first looked at or uploaded; the
 // game may add pictures it makes at run time. The renderer gets them through UploadPending,
-// which hands over each picture not uploaded yet and keeps the id the renderer gives back;
-// draw lists then carry that id.
+// which hands over each picture not uploaded yet, or UploadWhenShown, which hands each over
+// when a frame first shows it; the library keeps the id the renderer gives back, and draw
+// lists carry that id.
 class SpriteLibrary {
  public:
   using Upload = std::function<ImageId(const Image&)>;
@@ -63,16 +64,27 @@ class SpriteLibrary {
   // is rasterised: for a renderer that shows nothing.
   enum class Pixels { Drawn, Undrawn };
   void UploadPending(const Upload& upload, const Release& release = {}, Pixels pixels = Pixels::Drawn);
+  // The same for a frame being built: the ids of replaced pictures go back to `release` now,
+  // and each picture not uploaded yet goes to `upload` when a draw list first asks for its id
+  // (ImageIdOf), until StopUploading. A picture no frame shows (the map previews, in a match)
+  // is then never drawn nor uploaded.
+  void UploadWhenShown(Upload upload, const Release& release = {}, Pixels pixels = Pixels::Drawn);
+  void StopUploading() const { upload_ = nullptr; }
   // Gives every uploaded picture back to `release` (before the renderer goes away).
   void ReleaseAll(const Release& release);
   bool HasPendingUploads() const { return !pending_.empty(); }
 
  private:
   static void DrawIfNeeded(SpriteEntry& entry);
-  const SpriteEntry* Lookup(const std::string& name) const;
+  SpriteEntry* Lookup(const std::string& name) const;
+  void ReleaseRetired(const Release& release);
+  void UploadEntry(SpriteEntry& entry, const Upload& upload, Pixels pixels) const;
 
   std::unordered_map<std::string, std::unique_ptr<SpriteEntry>> entries_;
-  std::vector<std::string> pending_;
+  mutable std::vector<std::string> pending_;
+  // Set between UploadWhenShown and StopUploading.
+  mutable Upload upload_;
+  Pixels uploadPixels_ = Pixels::Drawn;
   std::vector<ImageId> retired_;
   mutable std::set<std::string, std::less<>> reportedMissing_;
 };

@@ -70,7 +70,7 @@ void UiService::FillFrame(const Engine& engine, RenderFrame& frame, const std::v
 }
 
 void UiService::UploadImages(Renderer& renderer) {
-  sprites_.UploadPending([&renderer](const Image& image) { return renderer.CreateImage(image); },
+  sprites_.UploadWhenShown([&renderer](const Image& image) { return renderer.CreateImage(image); },
                          [&renderer](ImageId id) { renderer.DestroyImage(id); },
                          renderer.NeedsPixels() ? SpriteLibrary::Pixels::Drawn : SpriteLibrary::Pixels::Undrawn);
 }

@@ -23,10 +23,12 @@ class EventSystem;
 // are still drawn by the renderer's own font but lines are not wrapped.
 //
 // The render service calls, every frame before drawing (as a FrameContributor):
-//   ui.sprites().UploadPending([&](const Image& i) { return renderer.CreateImage(i); },
-//                              [&](ImageId id) { renderer.DestroyImage(id); });
+//   ui.sprites().UploadWhenShown([&](const Image& i) { return renderer.CreateImage(i); },
+//                                [&](ImageId id) { renderer.DestroyImage(id); });
 //   ui.FillFrame(engine, frame, frameCameras);
-// where frameCameras[i] is the Camera component drawn as frame.cameras[i].
+//   ui.sprites().StopUploading();
+// where frameCameras[i] is the Camera component drawn as frame.cameras[i]: a picture is
+// drawn and uploaded in the first frame that shows it.
 class UiService : public Service, public FrameContributor {
  public:
   // Fonts only, no sprites.
@@ -59,6 +61,7 @@ class UiService : public Service, public FrameContributor {
   void AddToFrame(const Engine& engine, RenderFrame& frame,
                   const std::vector<const Camera*>& frameCameras) const override {
     FillFrame(engine, frame, frameCameras);
+    sprites_.StopUploading();
   }
 
  private:

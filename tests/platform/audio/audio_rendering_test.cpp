@@ -115,6 +115,25 @@ TEST_F(AudioRendering, ChangesWhilePlayingReachTheMix) {
   EXPECT_TRUE(voice.isPlaying()) << "a silent voice still plays";
 }
 
+TEST_F(AudioRendering, SilenceThatHoldsNoSamplesPlaysItsLengthAndAddsNothing) {
+  auto silence = std::make_shared<const AudioClip>(AudioClip::Silence("stand-in", 2, 3000));
+  EXPECT_EQ(silence->frameCount(), 3000u);
+  EXPECT_TRUE(silence->samples().empty());
+  EXPECT_EQ(silence->Sample(10, 1), 0.0f);
+  AudioVoice voice = audio.service().CreateVoice(silence, MixerGroup::Effects);
+  AudioVoice beside = audio.service().CreateVoice(ConstantClip(0.5f, 48000), MixerGroup::Effects);
+  voice.Play();
+  beside.Play();
+  const std::vector<float> first = audio.Render(2000);
+  EXPECT_FLOAT_EQ(Channel(first, 0)[100], Channel(first, 1)[100]);
+  EXPECT_GT(Channel(first, 0)[100], 0.0f) << "only the other voice is heard";
+  EXPECT_TRUE(voice.isPlaying());
+  audio.Render(2000);
+  audio.Render(10);
+  EXPECT_FALSE(voice.isPlaying()) << "ends after its 3000 frames";
+  EXPECT_TRUE(beside.isPlaying());
+}
+
 TEST_F(AudioRendering, StereoClipKeepsItsSides) {
   auto clip = std::make_shared<const AudioClip>("sides", 2, std::vector<float>{0.2f, -0.4f, 0.2f, -0.4f, 0.2f, -0.4f});
   AudioVoice voice = audio.service().CreateVoice(clip, MixerGroup::Effects);

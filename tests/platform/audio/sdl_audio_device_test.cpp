@@ -14,6 +14,8 @@
 
 #include "audio_test_support.h"
 #include "platform/audio/audio_service.h"
+#include "platform/audio/scene/audio_system.h"
+#include "platform/audio/synth/clip_synthesizer.h"
 
 namespace engine {
 namespace {
@@ -102,6 +104,20 @@ TEST_F(SdlAudio, WithoutAnOutputTheServiceGoesOnSilently) {
   voice.Play();
   service.Update(0.2f);
   EXPECT_FALSE(voice.isPlaying()) << "sounds still end on time without a sound card";
+}
+
+// A sound card that cannot be opened is as good as none: the clips are not made for nobody,
+// silent ones of the same lengths stand in.
+TEST_F(SdlAudio, AnOutputThatCannotOpenGetsSilentStandIns) {
+  UseDriver("no-such-driver");
+  testing_audio::LogCapture log;
+  const auto system = AudioSystem::Create(std::make_unique<SdlAudioDevice>());
+  EXPECT_EQ(system->audio().device().name(), "null");
+  EXPECT_TRUE(system->audio().ClipNames().empty()) << "nothing made up front";
+  const auto clip = system->audio().FindClip(clip_names::kExplosion);
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(testing_audio::CountNonZero(clip->samples()), 0u);
+  EXPECT_EQ(clip->frameCount(), ClipSynthesizer::SilentStandIn(clip_names::kExplosion)->frameCount());
 }
 
 }  // namespace

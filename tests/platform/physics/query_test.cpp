@@ -105,6 +105,33 @@ TEST_F(Queries, SphereCastStopsBeforeWhatTheRayWouldSlipPast) {
   EXPECT_FALSE(f.world.SphereCast({0, 0, 0}, NAN, Vector3::Forward(), 100, &hit));
 }
 
+TEST_F(Queries, StaticGeometryIsFoundWhereItIsNowAndNotOnceItIsGone) {
+  // More crates than the broadphase tests at once, so that taking one out moves another.
+  std::vector<GameObject*> crates;
+  for (int i = 0; i < 6; ++i) crates.push_back(&Crate("Crate " + std::to_string(i), {3.0f * i, 0, 10}));
+  auto firstAlong = [this](float x) -> std::string {
+    RaycastHit hit;
+    return f.world.Raycast({x, 0, 0}, Vector3::Forward(), 100, &hit) ? hit.gameObject->name() : "nothing";
+  };
+  f.Steps(3);  // at rest, as a map's geometry is after its first steps
+  EXPECT_EQ(firstAlong(3), "Crate 1");
+  EXPECT_EQ(firstAlong(15), "Crate 5");
+
+  crates[1]->SetActive(false);
+  EXPECT_EQ(firstAlong(3), "nothing");
+  EXPECT_EQ(firstAlong(15), "Crate 5");
+
+  crates[5]->transform().SetPosition({30, 0, 10});
+  f.world.SyncTransforms();
+  EXPECT_EQ(firstAlong(15), "nothing");
+  EXPECT_EQ(firstAlong(30), "Crate 5");
+
+  crates[1]->SetActive(true);
+  f.Steps(3);
+  EXPECT_EQ(firstAlong(3), "Crate 1");
+  for (int i : {0, 2, 3, 4}) EXPECT_EQ(firstAlong(3.0f * i), "Crate " + std::to_string(i));
+}
+
 TEST_F(Queries, OverlapSphereListsEachColliderOfABodyAndLeavesOutFarOnes) {
   GameObject& drone = f.Object("Drone", {0, 0, 0});
   BoxCollider& hull = f.Box(drone);

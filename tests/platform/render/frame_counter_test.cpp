@@ -30,7 +30,8 @@ TEST(FrameCounterTest, DrawsOverEverythingOnlyWhenSwitchedOn) {
   EXPECT_EQ(canvas.camera, kFullScreen);
   ASSERT_EQ(canvas.list.commands.size(), 2u);
   const auto& text = std::get<UiText>(canvas.list.commands[1]);
-  EXPECT_GT(text.rect.y + text.rect.height, 700.0f) << "at the top of the screen";
+  EXPECT_LT(text.rect.y, 20.0f) << "at the bottom of the screen, clear of a match's clock at the top";
+  EXPECT_GT(text.rect.x, 1280.0f / 2) << "in the right corner, clear of the health bar";
 }
 
 TEST(QualityNamesTest, NamesReadInAnyCaseAndOthersAreRefused) {

@@ -239,5 +239,20 @@ TEST_F(Navigation, OnlyTheFirstEventSystemListens) {
   EXPECT_EQ(EventSystem::Current(ui.engine), &other);
 }
 
+TEST_F(Navigation, TheSelectedControlIsTheFirstOneLeftOnTheSelectedObject) {
+  Select("A");
+  Selectable* first = events->currentSelectable();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(&first->gameObject(), &ui.Object("A"));
+  auto& second = ui.Object("A").AddComponent<Button>();
+  EXPECT_EQ(events->currentSelectable(), first) << "a control added later comes after it";
+  ui.engine.scenes().activeScene()->Destroy(*first);
+  EXPECT_EQ(events->currentSelectable(), &second) << "one on its way out no longer counts";
+  ui.Frames(1);
+  EXPECT_EQ(events->currentSelectable(), &second);
+  Select("B");
+  EXPECT_EQ(&events->currentSelectable()->gameObject(), &ui.Object("B"));
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -180,6 +180,38 @@ TEST(SpriteLibrary, PicturesReachTheRendererOnceAndReplacedOnesAreGivenBack) {
   EXPECT_TRUE(library.HasPendingUploads()) << "a new renderer gets them all again";
 }
 
+// Within a frame, a picture reaches the renderer, drawn, when a draw list first asks for it;
+// one that no frame shows is never drawn.
+TEST(SpriteLibrary, PicturesAFrameDoesNotShowAreNeitherDrawnNorUploaded) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir / "sprites");
+  std::ofstream(dir / "sprites/dot.json") << R"({"size": [8, 4], "shapes": [{"rect": [0, 0, 8, 4]}]})";
+  std::ofstream(dir / "sprites/preview.json") << R"({"size": [64, 36], "shapes": [{"rect": [0, 0, 64, 36]}]})";
+  ComponentRegistry registry;
+  AssetLibrary assets(dir.path(), registry);
+  SpriteLibrary library;
+  ASSERT_EQ(library.LoadAll(assets, nullptr), 2);
+  std::vector<Image> handed;
+  const auto upload = [&](const Image& image) {
+    handed.push_back(image);
+    return static_cast<ImageId>(handed.size());
+  };
+  library.UploadWhenShown(upload);
+  EXPECT_TRUE(handed.empty()) << "nothing is asked for yet";
+  EXPECT_EQ(library.ImageIdOf(Sprite("dot")), 1u);
+  EXPECT_EQ(library.ImageIdOf(Sprite("dot")), 1u);
+  library.StopUploading();
+  ASSERT_EQ(handed.size(), 1u) << "once";
+  EXPECT_EQ(handed[0].width, 16) << "drawn at two pixels a unit";
+  EXPECT_EQ(library.ImageIdOf(Sprite("preview")), 0u) << "outside a frame nothing is uploaded";
+  EXPECT_TRUE(library.HasPendingUploads());
+
+  library.UploadWhenShown(upload);
+  EXPECT_EQ(library.ImageIdOf(Sprite("preview")), 2u);
+  library.StopUploading();
+  EXPECT_FALSE(library.HasPendingUploads());
+}
+
 // The null renderer is handed empty pictures; a real one that follows it gets them drawn.
 TEST(SpriteLibrary, ARendererThatShowsNothingGetsThePicturesUndrawn) {
   testsupport::TempDir dir;

@@ -8,17 +8,18 @@
 
 namespace engine {
 
-// Sound that is heard is made up front, so that no clip is made in the middle of play.
+// Sound that is heard is made up front, so that no clip is made in the middle of play. Whether
+// it is heard is known once the device is open: one that cannot be opened is as good as none.
 std::unique_ptr<AudioSystem> AudioSystem::Create(std::unique_ptr<AudioDevice> device) {
-  const bool heard = device != nullptr;
+  const bool given = device != nullptr;
   auto system = std::make_unique<AudioSystem>(std::make_unique<AudioService>(std::move(device)));
+  const bool heard = system->audio().Start() && given;
   if (heard) {
     system->audio().AddSynthesizedClips();
   } else {
     system->audio().SynthesizeClipsOnDemand();
     system->audio().MakeSilentStandIns();
   }
-  system->audio().Start();
   return system;
 }
 

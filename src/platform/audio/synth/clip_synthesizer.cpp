@@ -52,8 +52,7 @@ constexpr ClipShape kShapes[] = {
 std::optional<AudioClip> ClipSynthesizer::SilentStandIn(std::string_view name) {
   for (const ClipShape& shape : kShapes) {
     if (shape.name != name) continue;
-    return AudioClip(std::string(name), shape.channels,
-                     std::vector<float>(shape.frames * static_cast<std::size_t>(shape.channels), 0.0f), shape.loopable);
+    return AudioClip::Silence(std::string(name), shape.channels, shape.frames, shape.loopable);
   }
   return std::nullopt;
 }

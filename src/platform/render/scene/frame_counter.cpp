@@ -23,15 +23,15 @@ std::string FrameCounter::Text() const {
   return text;
 }
 
-void FrameCounter::AddTo(RenderFrame& frame, int width, int height) const {
+void FrameCounter::AddTo(RenderFrame& frame, int width, int /*height*/) const {
   if (!visible_) return;
   constexpr float kWidth = 190.0f, kHeight = 30.0f, kMargin = 8.0f;
   ScreenCanvas canvas;
   canvas.sortOrder = std::numeric_limits<int>::max();  // over every other canvas
-  // Canvas y runs up from the bottom of the screen; the counter sits at the top, centred, clear
-  // of the score on the left and the weapons on the right.
-  const Rect box{(static_cast<float>(width) - kWidth) * 0.5f, static_cast<float>(height) - kHeight - kMargin, kWidth,
-                 kHeight};
+  // Canvas y runs up from the bottom of the screen. The counter sits in the bottom right corner,
+  // the one corner a match leaves free: the clock is at the top, centred, the score and the
+  // weapons in the top corners and the health bar at the bottom left.
+  const Rect box{static_cast<float>(width) - kWidth - kMargin, kMargin, kWidth, kHeight};
   UiRect background;
   background.rect = box;
   background.color = Color{0.02f, 0.03f, 0.05f, 0.72f};

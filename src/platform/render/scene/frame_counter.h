@@ -6,8 +6,8 @@
 
 namespace engine {
 
-// Frames per second and milliseconds per frame over the last half second, shown in the top
-// corner of the screen when switched on, so a player can see what the settings cost.
+// Frames per second and milliseconds per frame over the last half second, shown in the bottom
+// right corner of the screen when switched on, so a player can see what the settings cost.
 class FrameCounter {
  public:
   static constexpr double kReportSeconds = 0.5;

@@ -42,6 +42,8 @@ bool FramesAreDrawn(const Engine& engine) {
   return service && service->renderer().WantsFrames();
 }
 
+void RenderService::BeginFrame(Engine& engine) { engine.SetFramesDrawn(renderer_->WantsFrames()); }
+
 void RenderService::Render(Engine& engine) {
   if (!renderer_->WantsFrames()) return;
   BuildSceneFrame(*this, frame_, frameCameras_);

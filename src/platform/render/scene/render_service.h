@@ -52,6 +52,8 @@ class RenderService : public Service {
   // Builds the frame from the scene, lets the frame contributors (the UI) add theirs, and
   // renders it. Presenting is left to the program.
   void Render(Engine& engine) override;
+  // Tells the engine whether this frame will be drawn.
+  void BeginFrame(Engine& engine) override;
 
   // Counts every rendered frame by its real duration, and is drawn over it when switched on.
   FrameCounter& frameCounter() { return counter_; }
