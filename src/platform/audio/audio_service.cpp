@@ -82,17 +82,17 @@ std::vector<std::string> AudioService::ClipNames() const {
   return names;
 }
 
-AudioVoice AudioService::CreateVoice() { return AudioVoice(queue_); }
+AudioVoice AudioService::CreateVoice() { return AudioVoice(queue_, !silentStandIns_); }
 
 AudioVoice AudioService::CreateVoice(std::shared_ptr<const AudioClip> clip, MixerGroup group) {
-  AudioVoice voice(queue_);
+  AudioVoice voice(queue_, !silentStandIns_);
   voice.SetClip(std::move(clip));
   voice.SetGroup(group);
   return voice;
 }
 
 void AudioService::PlayOneShot(std::shared_ptr<const AudioClip> clip, MixerGroup group, float volume, float pitch) {
-  AudioVoice voice(queue_);
+  AudioVoice voice(queue_, !silentStandIns_);
   voice.SetGroup(group);
   voice.SetVolume(volume);
   voice.SetPitch(pitch);

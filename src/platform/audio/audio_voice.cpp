@@ -14,12 +14,12 @@ float Sanitised(float value, float low, float high, float fallback) {
 
 }  // namespace
 
-AudioVoice::AudioVoice(std::weak_ptr<AudioCommandQueue> queue) : queue_(std::move(queue)) {}
+AudioVoice::AudioVoice(std::weak_ptr<AudioCommandQueue> queue, bool mixed) : queue_(std::move(queue)), mixed_(mixed) {}
 
 AudioVoice::AudioVoice(AudioVoice&& other) noexcept
     : queue_(std::move(other.queue_)), status_(std::move(other.status_)),
       clip_(std::move(other.clip_)), controls_(other.controls_), serial_(other.serial_),
-      playing_(std::exchange(other.playing_, false)) {
+      playing_(std::exchange(other.playing_, false)), mixed_(other.mixed_) {
   other.queue_.reset();
 }
 
@@ -33,6 +33,7 @@ AudioVoice& AudioVoice::operator=(AudioVoice&& other) noexcept {
   controls_ = other.controls_;
   serial_ = other.serial_;
   playing_ = std::exchange(other.playing_, false);
+  mixed_ = other.mixed_;
   return *this;
 }
 
@@ -47,14 +48,14 @@ void AudioVoice::SetClip(std::shared_ptr<const AudioClip> clip) {
 void AudioVoice::SetGroup(MixerGroup group) {
   if (group == controls_.group) return;
   controls_.group = group;
-  PostControlsIfPlaying();
+  if (mixed_) PostControlsIfPlaying();
 }
 
 void AudioVoice::SetVolume(float volume) {
   const float value = Sanitised(volume, 0.0f, 1.0f, controls_.volume);
   if (value == controls_.volume) return;
   controls_.volume = value;
-  PostControlsIfPlaying();
+  if (mixed_) PostControlsIfPlaying();
 }
 
 void AudioVoice::SetPitch(float pitch) {
@@ -68,7 +69,7 @@ void AudioVoice::SetPan(float pan) {
   const float value = Sanitised(pan, -1.0f, 1.0f, controls_.pan);
   if (value == controls_.pan) return;
   controls_.pan = value;
-  PostControlsIfPlaying();
+  if (mixed_) PostControlsIfPlaying();
 }
 
 void AudioVoice::SetLoop(bool loop) {

@@ -50,10 +50,12 @@ class AudioVoice {
   void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1.0f) const;
 
   bool attached() const { return !queue_.expired(); }
+  // False where the output only follows when sounds end, and nothing is mixed.
+  bool mixed() const { return mixed_; }
 
  private:
   friend class AudioService;
-  explicit AudioVoice(std::weak_ptr<AudioCommandQueue> queue);
+  AudioVoice(std::weak_ptr<AudioCommandQueue> queue, bool mixed);
 
   void Post(AudioCommand command) const;
   void PostControlsIfPlaying();
@@ -64,6 +66,9 @@ class AudioVoice {
   VoiceControls controls_;
   std::uint32_t serial_ = 0;
   bool playing_ = false;
+  // False where the output only follows when sounds end: volume, pan and group then go with
+  // the next play or pitch change instead of being sent for nobody.
+  bool mixed_ = true;
 };
 
 }  // namespace engine

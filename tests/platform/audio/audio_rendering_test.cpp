@@ -369,6 +369,28 @@ TEST(AudioService, HeadlessDeviceMixesNothingWhileLoopsGoOnAndStoppedSoundsEnd) 
   EXPECT_EQ(service.renderer().framesRendered(), 0u);
 }
 
+// Where nothing is mixed, volume and pan stay with the voice, yet a pitch changed while it
+// plays still decides when it ends.
+TEST(AudioService, UnmixedVoicesEndWhenTheirPitchSaysWhateverTheirVolume) {
+  AudioService service(std::make_unique<NullAudioDevice>(NullAudioDevice::Clock::RealTime));
+  ASSERT_TRUE(service.Start());
+  service.MakeSilentStandIns();
+  AudioVoice voice = service.CreateVoice(ConstantClip(0.5f, 4800), MixerGroup::Effects);
+  ASSERT_FALSE(voice.mixed());
+  voice.Play();
+  service.Update(0.02f);
+  voice.SetVolume(0.25f);
+  voice.SetPan(-0.5f);
+  voice.SetPitch(2.0f);  // 0.08 s left at pitch 1, 0.04 s at pitch 2
+  EXPECT_EQ(voice.volume(), 0.25f);
+  EXPECT_EQ(voice.pan(), -0.5f);
+  service.Update(0.03f);
+  EXPECT_TRUE(voice.isPlaying());
+  service.Update(0.02f);
+  EXPECT_FALSE(voice.isPlaying()) << "ended at double speed";
+  EXPECT_EQ(service.renderer().framesRendered(), 0u);
+}
+
 TEST(AudioService, VoicesOutlivingTheServiceGoQuiet) {
   AudioVoice voice;
   {

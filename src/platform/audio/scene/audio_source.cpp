@@ -37,6 +37,22 @@ void AudioSource::PushSettings() {
   if (voice_.loop() != loop) voice_.SetLoop(loop);
 }
 
+// Pitch and looping decide when a sound ends, which the game sees whether it is mixed or not.
+void AudioSource::PushTiming() {
+  if (voice_.pitch() != pitch) voice_.SetPitch(pitch);
+  if (voice_.loop() != loop) voice_.SetLoop(loop);
+}
+
+float AudioSource::heardVolume() {
+  if (!voice_.mixed() && voice_.attached()) PushSettings();
+  return voice_.volume();
+}
+
+float AudioSource::heardPan() {
+  if (!voice_.mixed() && voice_.attached()) PushSettings();
+  return voice_.pan();
+}
+
 void AudioSource::Play() {
   if (!Attach()) return;
   PushSettings();
@@ -68,7 +84,12 @@ void AudioSource::OnEnable() {
 void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::LateUpdate() {
-  if (voice_.attached()) PushSettings();
+  if (!voice_.attached()) return;
+  if (voice_.mixed()) {
+    PushSettings();
+  } else {
+    PushTiming();
+  }
 }
 
 void AudioListener::OnEnable() {

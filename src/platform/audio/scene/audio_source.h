@@ -30,9 +30,10 @@ class AudioSource : public Component {
   bool isPlaying() const;
   // Plays another clip once over this one, through the same group and pitch.
   void PlayOneShot(const std::string& clipName, float volumeScale = 1.0f);
-  // What the mixer was last told: the volume after distance, and the pan.
-  float heardVolume() const { return voice_.volume(); }
-  float heardPan() const { return voice_.pan(); }
+  // What the mixer was last told: the volume after distance, and the pan. Where nothing is
+  // mixed they are worked out when asked for rather than every frame.
+  float heardVolume();
+  float heardPan();
 
  protected:
   void OnEnable() override;
@@ -43,6 +44,7 @@ class AudioSource : public Component {
   bool Attach();
   SpatialMix Placement();
   void PushSettings();
+  void PushTiming();
   AudioVoice voice_;
   std::string attachedClip_;
 };
