@@ -8,6 +8,7 @@
 #include "net/wire/messages.h"
 #include "net/wire/net_message.h"
 #include "net/wire/player.h"
+#include "net/wire/wire_format.h"
 #include "platform/core/component.h"
 #include "platform/net/net_types.h"
 
@@ -171,6 +172,8 @@ class BrantelNetworkManager : public engine::Component {
   // Players who left the running match, by ID: the only IDs a RetryLogin may take back.
   std::vector<Player> departedPlayers_;
   std::vector<uint8_t> receiveBuffer_;
+  // Reused for every message, so that a host reading eight records a second per drone allocates nothing.
+  WireDecoder decoder_;
   std::vector<ClosingHost> closing_;
   engine::net::Transport* transport_ = nullptr;
   bool ownsInstance_ = false;

@@ -173,7 +173,7 @@ void RemoteJoystickServer::HandleEvent(const engine::net::NetEvent& event) {
 }
 
 void RemoteJoystickServer::OnData(engine::net::ConnectionId connection) {
-  const auto decoded = Decode(receiveBuffer_);
+  const auto decoded = decoder_.Decode(receiveBuffer_);
   if (!decoded) {
     engine::Log::Error("Bad controller message" + FromConnection(connection) + ": " +
                        engine::EscapeForLog(decoded.error().message()));

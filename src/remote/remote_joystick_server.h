@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/wire/net_message.h"
+#include "net/wire/wire_format.h"
 #include "platform/core/component.h"
 #include "platform/net/net_types.h"
 #include "remote/controller_seats.h"
@@ -99,6 +100,7 @@ class RemoteJoystickServer : public engine::Component, public ControllerLink {
   PhoneOrigin OriginOf(engine::net::ConnectionId connection) const;
 
   std::vector<uint8_t> receiveBuffer_;
+  WireDecoder decoder_;
   engine::net::Transport* transport_ = nullptr;
   bool ownsInstance_ = false;
 };
