@@ -10,7 +10,10 @@ namespace game {
 
 void CameraRig::Start() { rb = GetComponent<engine::Rigidbody>(); }
 
+// Only the picture shows the roll this takes away: frames nobody draws skip it, and a drawn
+// frame takes it from whatever rotation it finds.
 void CameraRig::Update() {
+  if (!engine().framesDrawn()) return;
   const engine::Vector3 e = transform().eulerAngles();
   transform().SetRotation(engine::Quaternion::Euler(e.x, e.y, 0.0f));
 }
@@ -44,9 +47,15 @@ void CameraRig::FixedUpdate() {
   }
 }
 
+// Nobody sees the camera of a frame that is not drawn, so it spares the casts; forgetting the
+// boom's length there lets the first drawn frame take the room it finds at once.
 engine::Vector3 CameraRig::KeptClear(const engine::Vector3& dronePosition, const engine::Vector3& wanted, float dt) {
   engine::PhysicsWorld* world = engine().GetService<engine::PhysicsWorld>();
   if (!world) return wanted;
+  if (!engine().framesDrawn()) {
+    pullIn.Reset();
+    return wanted;
+  }
   return pullIn.Place(*world, dronePosition, wanted, {collisionMask, CollisionRadius, CollisionMargin, PullOutRate}, dt);
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/physics/physics_world.h"
+#include "platform/render/null_renderer.h"
+#include "platform/render/scene/render_service.h"
 #include "platform/render/scene/camera.h"
 #include "presentation/camera_rig.h"
 #include "presentation/cine_camera.h"
@@ -18,13 +20,17 @@ float SignedPitch(const engine::Quaternion& rotation) {
   return x > 180.0f ? x - 360.0f : x;
 }
 
+// The chase camera keeps out of walls only in frames that are drawn: these look at them.
 class ChaseCamera : public ::testing::Test {
  protected:
   void SetUp() override {
+    range.engine().GetService<engine::RenderService>()->SetRenderer(&renderer);
     DroneRange::Place(drone, {10.0f, 80.0f, 0.0f}, 30.0f);
     range.Step(3);
   }
+  void TearDown() override { range.engine().GetService<engine::RenderService>()->SetRenderer(nullptr); }
   DroneRange range;
+  engine::NullRenderer renderer;
   DroneController& drone = *range.player;
   CameraRig& rig = *range.match().pcamera1->GetComponent<CameraRig>();
   engine::Transform& camera = rig.transform();
@@ -111,6 +117,25 @@ TEST_F(ChaseCamera, ComesInAtOnceAndBacksOutSmoothlyWhenTheWallIsGone) {
   }
   range.Seconds(2.0f, DroneRange::kStep);
   EXPECT_NEAR(behind(), 0.75f, 1e-3f);
+}
+
+// Frames nobody draws leave the walls unchecked; the first frame drawn after them must not
+// show the inside of one, nor the camera coming in from where it hung before.
+TEST(ChaseCameraUndrawn, KeepsClearFromTheFirstDrawnFrame) {
+  DroneRange range;
+  DroneController& drone = *range.player;
+  CameraRig& rig = *range.match().pcamera1->GetComponent<CameraRig>();
+  DroneRange::Place(drone, {0.0f, 10.0f, -68.6f});
+  range.Step(5);
+  engine::NullRenderer renderer;
+  auto& render = *range.engine().GetService<engine::RenderService>();
+  render.SetRenderer(&renderer);
+  range.Step();
+  const engine::Vector3 eye = rig.transform().position();
+  EXPECT_LT(drone.rb->position().z - eye.z, 0.3f) << "in front of the wall in the first drawn frame";
+  engine::PhysicsWorld& world = *range.engine().GetService<engine::PhysicsWorld>();
+  EXPECT_TRUE(world.OverlapSphere(eye, 0.1f, rig.collisionMask, engine::QueryTriggers::Ignore).empty());
+  render.SetRenderer(nullptr);
 }
 
 TEST(Spectator, SwitchesToWhoeverHitItsDroneAQuarterSecondLater) {
