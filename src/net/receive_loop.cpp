@@ -67,7 +67,7 @@ void BrantelNetworkManager::ReceiveAll() {
 bool BrantelNetworkManager::HandleEvent(const engine::net::NetEvent& event) {
   switch (event.type) {
     case engine::net::NetEventType::Data: {
-      const auto decoded = decoder_.Decode(receiveBuffer_);
+      const auto decoded = decoder_.Decode(engine::net::ReceivedBytes(receiveBuffer_, event));
       if (!decoded) {
         engine::Log::Error("Bad network message from connection " + std::to_string(event.connection) + ": " +
                            engine::EscapeForLog(decoded.error().message()));

@@ -160,20 +160,15 @@ void RemoteJoystickServer::ReceiveAll() {
 
 void RemoteJoystickServer::HandleEvent(const engine::net::NetEvent& event) {
   switch (event.type) {
-    case engine::net::NetEventType::Data:
-      // What a shorter message left of an earlier one must not be read as its continuation.
-      std::fill(receiveBuffer_.begin() + static_cast<long>(std::min(event.size, receiveBuffer_.size())),
-                receiveBuffer_.end(), 0);
-      OnData(event.connection);
-      break;
+    case engine::net::NetEventType::Data: OnData(engine::net::ReceivedBytes(receiveBuffer_, event), event.connection); break;
     case engine::net::NetEventType::Connect: OnConnected(event.connection, event.channel); break;
     case engine::net::NetEventType::Disconnect: OnDisconnected(event.connection); break;
     default: break;
   }
 }
 
-void RemoteJoystickServer::OnData(engine::net::ConnectionId connection) {
-  const auto decoded = decoder_.Decode(receiveBuffer_);
+void RemoteJoystickServer::OnData(std::span<const uint8_t> bytes, engine::net::ConnectionId connection) {
+  const auto decoded = decoder_.Decode(bytes);
   if (!decoded) {
     engine::Log::Error("Bad controller message" + FromConnection(connection) + ": " +
                        engine::EscapeForLog(decoded.error().message()));

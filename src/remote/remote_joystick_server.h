@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,7 @@ class RemoteJoystickServer : public engine::Component, public ControllerLink {
   void HandleEvent(const engine::net::NetEvent& event);
   void OnConnected(engine::net::ConnectionId connection, engine::net::ChannelId channel);
   void OnDisconnected(engine::net::ConnectionId connection);
-  void OnData(engine::net::ConnectionId connection);
+  void OnData(std::span<const uint8_t> bytes, engine::net::ConnectionId connection);
   void OnJoystickData(const RemoteJoystickDataMsg& msg, engine::net::ConnectionId connId);
   void OnLogIn(const RemoteJoystickLogIn& msg, engine::net::ConnectionId connId);
   void OnLogInResponse(const JoystickLogInResponseMsg& msg);

@@ -313,6 +313,23 @@ TEST_F(HostSession, ARecordOfTheWrongClassEndsTheFramesReceiving) {
   EXPECT_EQ(session().serverPlayers[1].drone, Drone::Fast);
 }
 
+// Every record travels in a whole buffer; a shorter datagram is read as itself, never completed
+// by what the message before it left in the receiving buffer.
+TEST_F(HostSession, AShortDatagramIsNotCompletedByTheMessageBeforeIt) {
+  Connect(1);
+  LogInAs(0, "Ann");
+  Settle();
+  const auto whole = Encode(SelectedDroneMsg::Create(Drone::Fast));
+  ASSERT_TRUE(whole);
+  LogCapture log;
+  peers[0]->SendBytes(*whole);
+  peers[0]->SendBytes(std::span(*whole).first(64));
+  Drain();
+  game.Frames(2);
+  EXPECT_EQ(session().serverPlayers[1].drone, Drone::Fast);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, {"Bad network message"}), 1);
+}
+
 TEST_F(HostSession, AShotFromAnUnknownPoolSpawnsNothing) {
   StartMatchWithAnnAndBob();
   LogCapture log;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,12 @@ class WirePeer {
   void Send(const game::NetMessage& msg, engine::net::ChannelId channel = kReliable) {
     const auto buffer = game::Encode(msg);
     if (buffer) transport_.Send(host_, connection_, channel, *buffer);
+    transport_.Flush();
+  }
+
+  // Sends bytes as they are, as a peer that does not speak the game's wire would.
+  void SendBytes(std::span<const uint8_t> bytes, engine::net::ChannelId channel = kReliable) {
+    transport_.Send(host_, connection_, channel, bytes);
     transport_.Flush();
   }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 
 #include "platform/net/net_error.h"
 #include "platform/net/net_types.h"
@@ -30,6 +33,12 @@ struct NetEvent {
   // Disconnect: why.
   DisconnectReason reason = DisconnectReason::TimedOut;
 };
+
+// The bytes a Data event put into `buffer`: only those, so that what a longer message left
+// behind it is never read as the continuation of a shorter one.
+inline std::span<const uint8_t> ReceivedBytes(std::span<const uint8_t> buffer, const NetEvent& event) {
+  return buffer.first(std::min(event.size, buffer.size()));
+}
 
 // What happened to a host's link to a relay; polled apart from the host's events.
 enum class RelayEventType : uint8_t {

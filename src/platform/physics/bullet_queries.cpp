@@ -55,6 +55,16 @@ void ForEachColliderOf(const btCollisionObject* object, Visit visit) {
   for (const ColliderEntry* member : static_cast<BodyEntry*>(entry)->members) visit(member);
 }
 
+// What a query tells of the nearest collider it met.
+void FillHit(RaycastHit& hit, const ColliderEntry& entry, const Vector3& point, const RayIntersection& found) {
+  hit.point = point;
+  hit.normal = found.normal;
+  hit.distance = found.distance;
+  hit.collider = entry.collider;
+  hit.gameObject = &entry.collider->gameObject();
+  hit.rigidbody = entry.owner ? entry.owner->rigidbody : nullptr;
+}
+
 }  // namespace
 
 bool BulletWorld::Admits(const ColliderEntry& entry, LayerMask mask, QueryTriggers triggers) const {
@@ -103,14 +113,7 @@ bool BulletWorld::Raycast(const Vector3& origin, const Vector3& direction, float
     });
   }
   if (!best) return false;
-  if (hit) {
-    hit->point = origin + unit * bestHit.distance;
-    hit->normal = bestHit.normal;
-    hit->distance = bestHit.distance;
-    hit->collider = best->collider;
-    hit->gameObject = &best->collider->gameObject();
-    hit->rigidbody = best->owner ? best->owner->rigidbody : nullptr;
-  }
+  if (hit) FillHit(*hit, *best, origin + unit * bestHit.distance, bestHit);
   return true;
 }
 
@@ -145,14 +148,7 @@ bool BulletWorld::SphereCast(const Vector3& origin, float radius, const Vector3&
     });
   }
   if (!best) return false;
-  if (hit) {
-    hit->point = ClosestPointOnShape(bestGeometry, origin + unit * bestHit.distance);
-    hit->normal = bestHit.normal;
-    hit->distance = bestHit.distance;
-    hit->collider = best->collider;
-    hit->gameObject = &best->collider->gameObject();
-    hit->rigidbody = best->owner ? best->owner->rigidbody : nullptr;
-  }
+  if (hit) FillHit(*hit, *best, ClosestPointOnShape(bestGeometry, origin + unit * bestHit.distance), bestHit);
   return true;
 }
 
