@@ -1,11 +1,10 @@
 #include "platform/audio/sdl_audio_device.h"
 
-#include <SDL.h>
-
 #include <cstring>
 
 #include "platform/audio/audio_renderer.h"
 #include "platform/log/log.h"
+#include "platform/sdl/sdl_library.h"
 
 namespace engine {
 namespace {
@@ -22,8 +21,13 @@ SdlAudioDevice::~SdlAudioDevice() { Close(); }
 
 bool SdlAudioDevice::Open(AudioRenderer& renderer) {
   Close();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Warning(std::string("Audio could not start: ") + SDL_GetError() + "; sound is off");
+  if (const auto& loaded = SystemSdl(); !loaded) {
+    Log::Warning("Audio could not start: " + loaded.error().message() + "; sound is off");
+    return false;
+  }
+  const SdlLibrary& sdl = Sdl();
+  if (sdl.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::Warning(std::string("Audio could not start: ") + sdl.GetError() + "; sound is off");
     return false;
   }
   renderer_ = &renderer;
@@ -37,35 +41,36 @@ bool SdlAudioDevice::Open(AudioRenderer& renderer) {
   SDL_AudioSpec obtained{};
   // Rate, format and channels stay ours (SDL converts if the hardware differs); only the buffer
   // size may change.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  device_ = sdl.OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (device_ == 0) {
-    Log::Warning(std::string("Audio device could not be opened: ") + SDL_GetError() + "; sound is off");
+    Log::Warning(std::string("Audio device could not be opened: ") + sdl.GetError() + "; sound is off");
     renderer_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl.QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  const char* driver = SDL_GetCurrentAudioDriver();
+  const char* driver = sdl.GetCurrentAudioDriver();
   driver_ = driver ? driver : "unknown";
   Log::Info("Audio through SDL (" + driver_ + "), " + std::to_string(obtained.freq) + " Hz, " +
             std::to_string(obtained.samples) + " frames per buffer");
-  SDL_PauseAudioDevice(device_, 0);
+  sdl.PauseAudioDevice(device_, 0);
   return true;
 }
 
 void SdlAudioDevice::Close() {
   if (device_ == 0) return;
-  SDL_CloseAudioDevice(device_);
+  const SdlLibrary& sdl = Sdl();
+  sdl.CloseAudioDevice(device_);
   device_ = 0;
   renderer_ = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdl.QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudioDevice::Lock() {
-  if (device_ != 0) SDL_LockAudioDevice(device_);
+  if (device_ != 0) Sdl().LockAudioDevice(device_);
 }
 
 void SdlAudioDevice::Unlock() {
-  if (device_ != 0) SDL_UnlockAudioDevice(device_);
+  if (device_ != 0) Sdl().UnlockAudioDevice(device_);
 }
 
 std::string SdlAudioDevice::name() const { return "sdl " + driver_; }

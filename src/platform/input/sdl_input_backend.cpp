@@ -1,15 +1,13 @@
 #include "platform/input/sdl_input_backend.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <string_view>
 
 #include "platform/input/input_service.h"
 #include "platform/input/sdl_input_mapping.h"
 #include "platform/log/log.h"
 #include "platform/log/log_text.h"
+#include "platform/sdl/sdl_library.h"
 
 namespace engine {
 namespace {
@@ -18,11 +16,12 @@ constexpr Uint32 kSubsystems = SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_I
 
 // Screen units (top-left origin) to pixels from the bottom-left corner of the window's picture.
 Vector2 WindowPointToPixels(Uint32 windowId, float x, float y) {
-  SDL_Window* window = SDL_GetWindowFromID(windowId);
+  const SdlLibrary& sdl = Sdl();
+  SDL_Window* window = sdl.GetWindowFromID(windowId);
   if (!window) return {x, y};
   int width = 0, height = 0, pixelsWide = 0, pixelsHigh = 0;
-  SDL_GetWindowSize(window, &width, &height);
-  SDL_GL_GetDrawableSize(window, &pixelsWide, &pixelsHigh);
+  sdl.GetWindowSize(window, &width, &height);
+  sdl.GL_GetDrawableSize(window, &pixelsWide, &pixelsHigh);
   if (width <= 0 || height <= 0 || pixelsWide <= 0 || pixelsHigh <= 0) return {x, y};
   const float scaleX = static_cast<float>(pixelsWide) / static_cast<float>(width);
   const float scaleY = static_cast<float>(pixelsHigh) / static_cast<float>(height);
@@ -31,10 +30,11 @@ Vector2 WindowPointToPixels(Uint32 windowId, float x, float y) {
 
 // Touch positions come as fractions of the window.
 Vector2 TouchPointToPixels(Uint32 windowId, float x, float y) {
-  SDL_Window* window = SDL_GetWindowFromID(windowId);
-  if (!window) window = SDL_GetKeyboardFocus();
+  const SdlLibrary& sdl = Sdl();
+  SDL_Window* window = sdl.GetWindowFromID(windowId);
+  if (!window) window = sdl.GetKeyboardFocus();
   int pixelsWide = 0, pixelsHigh = 0;
-  if (window) SDL_GL_GetDrawableSize(window, &pixelsWide, &pixelsHigh);
+  if (window) sdl.GL_GetDrawableSize(window, &pixelsWide, &pixelsHigh);
   if (pixelsWide <= 0 || pixelsHigh <= 0) return {x, 1.0f - y};
   return {x * static_cast<float>(pixelsWide), (1.0f - y) * static_cast<float>(pixelsHigh)};
 }
@@ -58,47 +58,51 @@ void SdlInputBackend::SetTouch(InputState& state, int id, Vector2 position, Touc
 }
 
 Result<std::unique_ptr<SdlInputBackend>> SdlInputBackend::Create() {
+  if (const auto& loaded = SystemSdl(); !loaded) return loaded.error().Within("SDL input could not start");
+  const SdlLibrary& sdl = Sdl();
   // The accelerometer is read as a sensor, not as a pretend joystick taking a pad number.
-  SDL_SetHint(SDL_HINT_ACCELEROMETER_AS_JOYSTICK, "0");
+  sdl.SetHint(SDL_HINT_ACCELEROMETER_AS_JOYSTICK, "0");
   // Touches are read as touches; the mouse pointer does not pretend to be a finger.
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_InitSubSystem(kSubsystems) != 0) return Error(std::string("SDL input could not start: ") + SDL_GetError());
+  sdl.SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (sdl.InitSubSystem(kSubsystems) != 0) return Error(std::string("SDL input could not start: ") + sdl.GetError());
   std::unique_ptr<SdlInputBackend> backend(new SdlInputBackend());
   // Pads already plugged in are announced as added too; opening them here as well makes
   // them usable from the first frame, and the announcement then finds them open.
-  for (int device = 0; device < SDL_NumJoysticks(); ++device) {
-    if (SDL_IsGameController(device)) backend->OpenController(device);
+  for (int device = 0; device < sdl.NumJoysticks(); ++device) {
+    if (sdl.IsGameController(device)) backend->OpenController(device);
   }
   backend->OpenAccelerometer();
   return backend;
 }
 
 SdlInputBackend::~SdlInputBackend() {
+  const SdlLibrary& sdl = Sdl();
   for (Pad& pad : pads_) {
-    if (pad.controller) SDL_GameControllerClose(pad.controller);
+    if (pad.controller) sdl.GameControllerClose(pad.controller);
   }
-  if (accelerometer_) SDL_SensorClose(accelerometer_);
-  SDL_QuitSubSystem(kSubsystems);
+  if (accelerometer_) sdl.SensorClose(accelerometer_);
+  sdl.QuitSubSystem(kSubsystems);
 }
 
 void SdlInputBackend::OpenController(int deviceIndex) {
-  const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  const SdlLibrary& sdl = Sdl();
+  const SDL_JoystickID instance = sdl.JoystickGetDeviceInstanceID(deviceIndex);
   if (std::any_of(pads_.begin(), pads_.end(), [instance](const Pad& p) { return p.controller && p.instanceId == instance; })) {
     return;
   }
   const auto free = std::find_if(pads_.begin(), pads_.end(), [](const Pad& p) { return !p.controller; });
-  const char* name = SDL_GameControllerNameForIndex(deviceIndex);
+  const char* name = sdl.GameControllerNameForIndex(deviceIndex);
   if (free == pads_.end()) {
     Log::Info("Gamepad \"" + EscapeForLog(name ? name : "?") + "\" ignored: four pads are in use");
     return;
   }
-  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  SDL_GameController* controller = sdl.GameControllerOpen(deviceIndex);
   if (!controller) {
-    Log::Warning(std::string("Gamepad could not be opened: ") + SDL_GetError());
+    Log::Warning(std::string("Gamepad could not be opened: ") + sdl.GetError());
     return;
   }
   free->controller = controller;
-  free->instanceId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  free->instanceId = sdl.JoystickInstanceID(sdl.GameControllerGetJoystick(controller));
   Log::Info("Gamepad " + std::to_string(free - pads_.begin() + 1) + ": " + (name ? name : "unnamed"));
 }
 
@@ -106,7 +110,7 @@ void SdlInputBackend::CloseController(int32_t instanceId, InputState& state) {
   for (size_t slot = 0; slot < pads_.size(); ++slot) {
     Pad& pad = pads_[slot];
     if (!pad.controller || pad.instanceId != instanceId) continue;
-    SDL_GameControllerClose(pad.controller);
+    Sdl().GameControllerClose(pad.controller);
     pad = Pad{};
     state.gamepads[slot] = GamepadState{};
     transitions_.ForgetPad(static_cast<int>(slot) + 1);
@@ -115,9 +119,10 @@ void SdlInputBackend::CloseController(int32_t instanceId, InputState& state) {
 }
 
 void SdlInputBackend::OpenAccelerometer() {
-  for (int device = 0; device < SDL_NumSensors(); ++device) {
-    if (SDL_SensorGetDeviceType(device) != SDL_SENSOR_ACCEL) continue;
-    accelerometer_ = SDL_SensorOpen(device);
+  const SdlLibrary& sdl = Sdl();
+  for (int device = 0; device < sdl.NumSensors(); ++device) {
+    if (sdl.SensorGetDeviceType(device) != SDL_SENSOR_ACCEL) continue;
+    accelerometer_ = sdl.SensorOpen(device);
     if (accelerometer_) return;
   }
 }
@@ -155,8 +160,9 @@ void SdlInputBackend::HandleControllerButton(const SDL_Event& event, InputState&
 
 void SdlInputBackend::Poll(InputState& state) {
   StartFrame(state);
+  const SdlLibrary& sdl = Sdl();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (sdl.PollEvent(&event)) {
     HandleEvent(event, state);
     if (listener_) listener_(event);
   }
@@ -210,6 +216,7 @@ void SdlInputBackend::HandleEvent(const SDL_Event& event, InputState& state) {
 }
 
 void SdlInputBackend::ReadGamepads(InputState& state) {
+  const SdlLibrary& sdl = Sdl();
   for (size_t slot = 0; slot < pads_.size(); ++slot) {
     const Pad& pad = pads_[slot];
     if (!pad.controller) continue;
@@ -217,17 +224,17 @@ void SdlInputBackend::ReadGamepads(InputState& state) {
     SDL_GameController* c = pad.controller;
     out.connected = true;
     if (out.name.empty()) {
-      const char* name = SDL_GameControllerName(c);
+      const char* name = sdl.GameControllerName(c);
       out.name = name ? name : "Gamepad";
     }
     for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
       const int index = GamepadButtonFromSdl(button);
       if (index < 0) continue;
-      const bool held = SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(button)) != 0;
+      const bool held = sdl.GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(button)) != 0;
       transitions_.Settle(state, DigitalControl::PadButton(static_cast<int>(slot) + 1, index), held);
     }
-    const auto axis = [c](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(c, a); };
-    const auto held = [c](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) ? 1.0f : 0.0f; };
+    const auto axis = [&sdl, c](SDL_GameControllerAxis a) { return sdl.GameControllerGetAxis(c, a); };
+    const auto held = [&sdl, c](SDL_GameControllerButton b) { return sdl.GameControllerGetButton(c, b) ? 1.0f : 0.0f; };
     auto& axes = out.axes;
     axes[static_cast<size_t>(GamepadAxis::LeftX)] = StickFromSdl(axis(SDL_CONTROLLER_AXIS_LEFTX));
     axes[static_cast<size_t>(GamepadAxis::LeftY)] = StickFromSdl(axis(SDL_CONTROLLER_AXIS_LEFTY), true);
@@ -244,21 +251,27 @@ void SdlInputBackend::ReadAccelerometer(InputState& state) const {
   state.hasAccelerometer = accelerometer_ != nullptr;
   if (!accelerometer_) return;
   float data[3] = {0.0f, 0.0f, 0.0f};
-  if (SDL_SensorGetData(accelerometer_, data, 3) == 0) state.acceleration = AccelerationFromSdl(data);
+  if (Sdl().SensorGetData(accelerometer_, data, 3) == 0) state.acceleration = AccelerationFromSdl(data);
 }
 
 bool SdlInputBackend::IsMobilePlatform() {
-  const std::string_view platform = SDL_GetPlatform();
-  return platform == "Android" || platform == "iOS";
+  // Known when the program is built (SDL's platform macros), so that asking loads no SDL.
+#if defined(__ANDROID__) || (defined(__IPHONEOS__) && !defined(__TVOS__))
+  return true;
+#else
+  return false;
+#endif
 }
 
 std::string SdlInputBackend::SystemLanguage() {
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     if (const char* value = std::getenv(variable); value && *value) return DetectSystemLanguage();
   }
-  SDL_Locale* locales = SDL_GetPreferredLocales();
+  if (!SystemSdl()) return "English";
+  const SdlLibrary& sdl = Sdl();
+  SDL_Locale* locales = sdl.GetPreferredLocales();
   std::string language = locales && locales[0].language ? LanguageNameFromLocale(locales[0].language) : "English";
-  SDL_free(locales);
+  sdl.free(locales);
   return language;
 }
 
