@@ -13,7 +13,20 @@ bool Same(const btVector3& a, const btVector3& b) { return a.x() == b.x() && a.y
 }  // namespace
 
 void SweptOnceWorld::createPredictiveContacts(btScalar timeStep) {
-  btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+  // The stock pass predicts every body's motion before it asks whether the body sweeps at
+  // all; a body that does not sweep only has its hit fraction reset. The sweeping ones go
+  // through the stock pass in their order, so the contacts come out as before.
+  releasePredictiveContacts();
+  sweeping_.clear();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->getCcdSquareMotionThreshold() != 0.0f) {
+      sweeping_.push_back(body);
+    } else {
+      body->setHitFraction(1.0f);
+    }
+  }
+  if (!sweeping_.empty()) createPredictiveContactsInternal(sweeping_.data(), static_cast<int>(sweeping_.size()), timeStep);
   clear_.clear();
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];

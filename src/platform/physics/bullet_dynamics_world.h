@@ -29,6 +29,7 @@ class SweptOnceWorld final : public btDiscreteDynamicsWorld {
     btScalar threshold;
   };
   std::vector<ClearPath> clear_;
+  std::vector<btRigidBody*> sweeping_;
 };
 
 }  // namespace engine

@@ -80,8 +80,23 @@ BodyEntry::~BodyEntry() = default;
 
 bool BodyEntry::dynamic() const { return body && !builtKinematic; }
 
+namespace {
+
+// Bullet sets aside room for 4096 contact manifolds and as many pair algorithms up front, and
+// this build of it clears every allocation: megabytes written at start-up that a match of
+// eight drones never uses (a few dozen pairs touch at once). Past the pools Bullet allocates
+// each one on its own, so a crowded match still has what it needs.
+btDefaultCollisionConstructionInfo CollisionPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
+}  // namespace
+
 BulletWorld::BulletWorld()
-    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>(CollisionPools())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<QuickRayBroadphase>(filter::kStatic | filter::kStaticTrigger)),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
