@@ -146,6 +146,8 @@ int Client::DeliverAnswers() {
   std::deque<std::pair<Callback, ClientAnswer>> ready;
   {
     const std::lock_guard lock(impl_->mutex);
+    // Asked every frame, and nearly always with nothing to hand over.
+    if (impl_->finished.empty()) return 0;
     ready.swap(impl_->finished);
   }
   for (auto& [callback, answer] : ready) {
