@@ -147,6 +147,7 @@ void BrantelNetworkManager::LetGoOfHost() {
 }
 
 void BrantelNetworkManager::TendClosingHosts(bool waitForThem) {
+  if (closing_.empty()) return;
   engine::net::Transport* net = transport();
   if (!net) return;
   std::vector<uint8_t> ignored(MaxSize);

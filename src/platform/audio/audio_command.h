@@ -55,7 +55,12 @@ using AudioCommand = std::variant<audio_command::Play, audio_command::PlayOneSho
 class AudioCommandQueue {
  public:
   void Post(AudioCommand command) { pending_.push_back(std::move(command)); }
-  std::vector<AudioCommand> TakeAll() { return std::exchange(pending_, {}); }
+  // Hands over the frame's commands in `into` and keeps its (emptied) room for the next
+  // frame's, so a frame allocates nothing once the two have grown.
+  void TakeAllInto(std::vector<AudioCommand>& into) {
+    into.clear();
+    into.swap(pending_);
+  }
   bool empty() const { return pending_.empty(); }
 
  private:

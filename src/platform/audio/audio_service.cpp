@@ -43,9 +43,9 @@ void AudioService::PostGroupChanges() {
 
 // Once every frame, even with nothing to say, so the mixer can give back finished voices.
 void AudioService::HandOverCommands() {
-  std::vector<AudioCommand> commands = queue_->TakeAll();
+  queue_->TakeAllInto(handover_);
   device_->Lock();
-  renderer_.Accept(std::move(commands));
+  renderer_.Accept(std::move(handover_));
   device_->Unlock();
 }
 

@@ -66,6 +66,8 @@ class AudioService {
   AudioRenderer renderer_;
   std::unique_ptr<AudioDevice> device_;
   std::shared_ptr<AudioCommandQueue> queue_ = std::make_shared<AudioCommandQueue>();
+  // The commands being handed to the mixer; its room is kept from frame to frame.
+  std::vector<AudioCommand> handover_;
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
   std::array<audio_command::SetGroup, kMixerGroupCount> postedGroups_{};
   bool groupsPosted_ = false;

@@ -35,6 +35,7 @@ void GameObject::RefreshActivation() {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   NotifyComponentsOfActivation(now);
+  if (transform_.children().empty()) return;
   // Copied: a hook may re-parent children while we walk them.
   const std::vector<Transform*> children = transform_.children();
   for (Transform* child : children) child->gameObject().RefreshActivation();

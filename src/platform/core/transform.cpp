@@ -23,6 +23,7 @@ Transform::~Transform() {
   DetachFromParent();
   for (Transform* child : children_) {
     child->parent_ = nullptr;
+    child->listedFresh_ = false;
     child->InvalidateWorld();
   }
 }
@@ -35,7 +36,11 @@ void Transform::Touch() {
 void Transform::InvalidateWorld() {
   if (worldStale_) return;
   worldStale_ = true;
-  for (Transform* child : children_) child->InvalidateWorld();
+  for (Transform* child : freshChildren_) {
+    child->listedFresh_ = false;
+    child->InvalidateWorld();
+  }
+  freshChildren_.clear();
 }
 
 void Transform::ComputeWorld() const {
@@ -48,6 +53,10 @@ void Transform::ComputeWorld() const {
     worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Scale(parent_->worldScale_, localPosition_);
     worldRotation_ = parent_->worldRotation_ * localRotation_;
     worldScale_ = Scale(parent_->worldScale_, localScale_);
+    if (!listedFresh_) {
+      parent_->freshChildren_.push_back(const_cast<Transform*>(this));
+      listedFresh_ = true;
+    }
   }
   worldStale_ = false;
 }
@@ -154,6 +163,10 @@ void Transform::DetachFromParent() {
   if (!parent_) return;
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  if (listedFresh_) {
+    std::erase(parent_->freshChildren_, this);
+    listedFresh_ = false;
+  }
   parent_ = nullptr;
 }
 

@@ -90,6 +90,11 @@ class Transform {
   // A stale transform has stale children all the way down, so invalidation stops at the
   // first one already stale.
   mutable bool worldStale_ = true;
+  // The children that worked out their world pose since this one last changed: only they can
+  // hold one, so only they are told of the next change (a drone has a score of children, and
+  // its pose changes several times a step).
+  std::vector<Transform*> freshChildren_;
+  mutable bool listedFresh_ = false;
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_;
   mutable Vector3 worldScale_ = Vector3::One();

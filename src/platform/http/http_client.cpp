@@ -143,6 +143,9 @@ void Client::Send(ClientRequest request, Callback callback) {
 }
 
 int Client::DeliverAnswers() {
+  // Asked every frame and nearly always with nothing to hand over: an empty answer list is
+  // not even made (a deque allocates as it is made).
+  if (impl_->outstanding == 0) return 0;
   std::deque<std::pair<Callback, ClientAnswer>> ready;
   {
     const std::lock_guard lock(impl_->mutex);

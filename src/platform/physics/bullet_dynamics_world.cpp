@@ -38,7 +38,8 @@ void SweptOnceWorld::createPredictiveContacts(btScalar timeStep) {
 }
 
 void SweptOnceWorld::integrateTransforms(btScalar timeStep) {
-  std::vector<ClearPath*> skipped;
+  std::vector<ClearPath*>& skipped = skipped_;
+  skipped.clear();
   for (ClearPath& path : clear_) {
     if (!Same(path.body->getLinearVelocity(), path.linear) || !Same(path.body->getAngularVelocity(), path.angular)) continue;
     path.body->setCcdMotionThreshold(0.0f);

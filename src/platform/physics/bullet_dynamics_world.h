@@ -30,6 +30,7 @@ class SweptOnceWorld final : public btDiscreteDynamicsWorld {
   };
   std::vector<ClearPath> clear_;
   std::vector<btRigidBody*> sweeping_;
+  std::vector<ClearPath*> skipped_;
 };
 
 }  // namespace engine

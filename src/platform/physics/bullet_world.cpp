@@ -263,12 +263,14 @@ void BulletWorld::ChooseSweep(BodyEntry& entry, const Vector3& force, float dt) 
 }
 
 void BulletWorld::WriteBack() {
-  std::vector<BodyEntry*> moved;
+  std::vector<BodyEntry*>& moved = moved_;
+  moved.clear();
   for (const auto& body : bodies_) {
     if (body->dynamic()) moved.push_back(body.get());
   }
   // Parents first, so a body below another body keeps the pose the simulation gave it.
-  std::stable_sort(moved.begin(), moved.end(), [](const BodyEntry* a, const BodyEntry* b) { return a->depth < b->depth; });
+  const auto parentFirst = [](const BodyEntry* a, const BodyEntry* b) { return a->depth < b->depth; };
+  if (!std::is_sorted(moved.begin(), moved.end(), parentFirst)) std::stable_sort(moved.begin(), moved.end(), parentFirst);
   for (BodyEntry* entry : moved) {
     Rigidbody& rb = *entry->rigidbody;
     const btTransform& pose = entry->body->getWorldTransform();

@@ -222,6 +222,8 @@ class BulletWorld {
   ContactReporter reporter_;
   // The broadphase's candidates of the query being answered, kept from query to query.
   std::vector<const btCollisionObject*> candidates_;
+  // The bodies the step moved, kept from step to step.
+  std::vector<BodyEntry*> moved_;
   bool membershipChanged_ = false;
   bool deferAwakeBounds_ = false;
   Vector3 gravity_{0.0f, -9.81f, 0.0f};

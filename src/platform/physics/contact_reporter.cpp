@@ -3,7 +3,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
-#include <map>
+#include <span>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -14,7 +14,6 @@
 
 namespace engine {
 namespace {
-
 
 struct RawContact {
   Vector3 point;
@@ -82,7 +81,7 @@ Collision Describe(const ColliderEntry& other, const ColliderEntry& self) {
   return collision;
 }
 
-void AddCollisionEvents(const std::vector<RawContact>& points, std::vector<CollisionEvent>& events) {
+void AddCollisionEvents(std::span<const RawContact> points, std::vector<CollisionEvent>& events) {
   const RawContact& first = points.front();
   CollisionEvent forLow{&first.low->receiver(), first.low->collider, Describe(*first.high, *first.low)};
   CollisionEvent forHigh{&first.high->receiver(), first.high->collider, Describe(*first.low, *first.high)};
@@ -94,11 +93,30 @@ void AddCollisionEvents(const std::vector<RawContact>& points, std::vector<Colli
   events.push_back(std::move(forHigh));
 }
 
+template <class Paired>
+bool ByPair(const Paired& a, const Paired& b) {
+  return a.pair < b.pair;
+}
+
 }  // namespace
 
+struct ContactReporter::PairedContact {
+  Pair pair;
+  RawContact contact;
+};
+
+struct ContactReporter::PairedVisit {
+  Pair pair;
+  ColliderEntry* trigger = nullptr;
+  ColliderEntry* visitor = nullptr;
+};
+
+ContactReporter::ContactReporter() = default;
+ContactReporter::~ContactReporter() = default;
+
 void ContactReporter::Report(btCollisionDispatcher& dispatcher) {
-  std::map<Pair, std::vector<RawContact>> touching;
-  std::map<Pair, std::pair<ColliderEntry*, ColliderEntry*>> inside;  // trigger, first collider found inside
+  contacts_.clear();
+  visits_.clear();
 
   const int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
@@ -116,8 +134,7 @@ void ContactReporter::Report(btCollisionDispatcher& dispatcher) {
         if (point.getDistance() > 0.0f) continue;
         ColliderEntry* trigger = trigger0 ? collider0 : collider1;
         ColliderEntry* visitor = trigger0 ? collider1 : collider0;
-        auto [slot, added] = inside.try_emplace(Pair{trigger->id, visitor->entityId()}, trigger, visitor);
-        if (!added && visitor->id < slot->second.second->id) slot->second.second = visitor;
+        visits_.push_back({Pair{trigger->id, visitor->entityId()}, trigger, visitor});
         continue;
       }
       if (!Touching(manifold, point)) continue;
@@ -133,30 +150,48 @@ void ContactReporter::Report(btCollisionDispatcher& dispatcher) {
       contact.low = zeroIsLow ? collider0 : collider1;
       contact.high = zeroIsLow ? collider1 : collider0;
       contact.separation = point.getDistance();
-      touching[{contact.low->entityId(), contact.high->entityId()}].push_back(contact);
+      contacts_.push_back({{contact.low->entityId(), contact.high->entityId()}, contact});
     }
   }
+  // Pairs in order, the points of a pair in the order Bullet holds them.
+  std::stable_sort(contacts_.begin(), contacts_.end(), ByPair<PairedContact>);
+  std::stable_sort(visits_.begin(), visits_.end(), ByPair<PairedVisit>);
 
   std::vector<CollisionEvent> collisions;
-  std::set<Pair> nowTouching;
-  for (const auto& [pair, points] : touching) {
-    nowTouching.insert(pair);
-    if (!touching_.contains(pair)) AddCollisionEvents(points, collisions);
+  nowTouching_.clear();
+  std::vector<RawContact> points;
+  for (auto first = contacts_.begin(); first != contacts_.end();) {
+    const Pair pair = first->pair;
+    auto last = first;
+    for (; last != contacts_.end() && last->pair == pair; ++last) {}
+    nowTouching_.push_back(pair);
+    if (!std::binary_search(touching_.begin(), touching_.end(), pair)) {
+      points.clear();
+      for (auto it = first; it != last; ++it) points.push_back(it->contact);
+      AddCollisionEvents(points, collisions);
+    }
+    first = last;
   }
   std::vector<TriggerEvent> entries;
-  std::set<Pair> nowInside;
-  for (const auto& [pair, sides] : inside) {
-    nowInside.insert(pair);
-    if (inside_.contains(pair)) continue;
-    const auto [trigger, visitor] = sides;
+  nowInside_.clear();
+  for (auto first = visits_.begin(); first != visits_.end();) {
+    const Pair pair = first->pair;
+    ColliderEntry* const trigger = first->trigger;
+    // Of a body's colliders inside the trigger, the one made first speaks for it.
+    ColliderEntry* visitor = first->visitor;
+    for (++first; first != visits_.end() && first->pair == pair; ++first) {
+      if (first->visitor->id < visitor->id) visitor = first->visitor;
+    }
+    nowInside_.push_back(pair);
+    if (std::binary_search(inside_.begin(), inside_.end(), pair)) continue;
     // The entering body hears first: it is the one that picks things up.
     entries.push_back({&visitor->receiver(), visitor->collider, trigger->collider});
     entries.push_back({&trigger->collider->gameObject(), trigger->collider, visitor->collider});
   }
   // Swapped in before anyone hears of them: a handler that switches a body off makes the
   // world forget its pairs, and that must stick.
-  touching_.swap(nowTouching);
-  inside_.swap(nowInside);
+  touching_.swap(nowTouching_);
+  inside_.swap(nowInside_);
 
   for (const CollisionEvent& event : collisions) {
     if (!Live(event.thisCollider) || !Live(event.collision.collider)) continue;

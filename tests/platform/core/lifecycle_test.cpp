@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "test_components.h"
 
 namespace engine::testing {
@@ -165,6 +167,62 @@ TEST_F(Lifecycle, ReparentingKeepsTheWorldPlacement) {
   parent.SetActive(false);
   child.transform().SetParent(&parent.transform());
   EXPECT_FALSE(child.activeInHierarchy());
+}
+
+// World poses are kept until something up the chain changes; whatever was read, moved or
+// re-parented in between, a read must give what the local values compose to.
+TEST_F(Lifecycle, WorldPosesFollowEveryChangeUpTheChain) {
+  std::vector<Transform*> nodes;
+  for (int i = 0; i < 7; ++i) {
+    Transform* parent = i == 0 ? nullptr : nodes[static_cast<size_t>((i - 1) / 2)];
+    nodes.push_back(&Object("node" + std::to_string(i), parent).transform());
+  }
+  const auto expected = [](const Transform& t) {
+    Vector3 position = t.localPosition();
+    Quaternion rotation = t.localRotation();
+    for (const Transform* p = t.parent(); p; p = p->parent()) {
+      position = p->localPosition() + p->localRotation() * Scale(p->localScale(), position);
+      rotation = p->localRotation() * rotation;
+    }
+    return std::pair{position, rotation};
+  };
+  uint32_t state = 7;
+  const auto next = [&state](uint32_t below) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % below;
+  };
+  for (int step = 0; step < 2000; ++step) {
+    Transform& node = *nodes[next(7)];
+    const float amount = static_cast<float>(next(100)) * 0.1f - 5.0f;
+    switch (next(5)) {
+      case 0: node.SetLocalPosition({amount, -amount, amount * 0.5f}); break;
+      case 1: node.SetLocalRotation(Quaternion::Euler(amount * 9.0f, amount * 20.0f, 0.0f)); break;
+      case 2: node.SetParent(next(4) == 0 ? nullptr : nodes[next(7)], next(2) == 0); break;
+      default: {
+        const auto [position, rotation] = expected(node);
+        const Vector3 read = node.position();
+        ASSERT_NEAR(read.x, position.x, 1e-3f) << "step " << step;
+        ASSERT_NEAR(read.y, position.y, 1e-3f) << "step " << step;
+        ASSERT_NEAR(read.z, position.z, 1e-3f) << "step " << step;
+        ASSERT_NEAR(std::fabs(Dot(node.rotation(), rotation)), 1.0f, 1e-4f) << "step " << step;
+      }
+    }
+  }
+
+  // A child that read its pose, moved to another parent and went away is forgotten by both
+  // (the sanitizer build sees any that is not).
+  Transform& first = *nodes[0];
+  Transform& second = *nodes[1];
+  second.SetParent(nullptr);
+  GameObject& leaver = Object("leaver", &first);
+  leaver.transform().position();
+  leaver.transform().SetParent(&second);
+  leaver.transform().position();
+  scene.Destroy(leaver);
+  fixture.Frames(1);
+  first.SetLocalPosition({1, 2, 3});
+  second.SetLocalPosition({3, 2, 1});
+  EXPECT_NEAR(second.position().x, 3.0f, 1e-6f);
 }
 
 }  // namespace
