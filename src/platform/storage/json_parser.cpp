@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -95,6 +98,31 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Eight bytes at a time, in the order they stand in the text.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = kEveryByte * 0x80;
+
+std::uint64_t LoadWord(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// Index of the first byte whose mark (any bit of it) is set; `marks` is not zero.
+std::size_t FirstMarkedByte(std::uint64_t marks) { return static_cast<std::size_t>(std::countr_zero(marks)) / 8; }
+
+// Marks the high bit of every byte of `word` that is zero. Bytes after the first zero may be
+// marked wrongly, the first one never is.
+std::uint64_t ZeroBytes(std::uint64_t word) { return (word - kEveryByte) & ~word & kHighBits; }
+
+// Marks the bytes a string cannot take as they stand: a quote, a backslash, a control
+// character or the start or continuation of a multi-byte character; exact up to the first.
+std::uint64_t SpecialStringBytes(std::uint64_t word) {
+  const std::uint64_t control = (word - kEveryByte * 0x20) & ~word & kHighBits;
+  return control | ZeroBytes(word ^ (kEveryByte * '"')) | ZeroBytes(word ^ (kEveryByte * '\\')) | (word & kHighBits);
+}
+
 // Where a failure was found and what it was; turned into words only once, at the end.
 struct Failure {
   std::size_t at = 0;          // the byte that showed the fault; the text's size for its end
@@ -115,12 +143,32 @@ class JsonParser {
 
  private:
   static constexpr const char* kAnyValue = "'[', '{', or a literal";
+  // Beyond this an exponent says no more: every double has over- or underflowed long before.
+  static constexpr long long kExponentCap = 1'000'000'000;
 
   // A zero byte ends the text where a token could start, as it does for the library's parser.
   bool AtEnd() const { return p_ == end_ || *p_ == '\0'; }
 
   void SkipWhitespace() {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    while (p_ != end_ && static_cast<unsigned char>(*p_) <= ' ') {
+      const char c = *p_;
+      if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
+      ++p_;
+      if (c == '\n') SkipIndentation();
+    }
+  }
+
+  // Content files put every value on a line of its own, indented by spaces: those are stepped
+  // over eight at a time.
+  void SkipIndentation() {
+    while (end_ - p_ >= 8) {
+      const std::uint64_t notSpace = LoadWord(p_) ^ (kEveryByte * ' ');
+      if (notSpace != 0) {
+        p_ += FirstMarkedByte(notSpace);
+        return;
+      }
+      p_ += 8;
+    }
   }
 
   std::size_t Offset(const char* at) const { return static_cast<std::size_t>(at - begin_); }
@@ -227,6 +275,8 @@ class JsonParser {
       --depth_;
       return true;
     }
+    // Most arrays are points and colours: room for four spares them growing one by one.
+    elements.reserve(4);
     for (;;) {
       if (!ParseValue(elements.emplace_back())) return false;
       SkipWhitespace();
@@ -248,16 +298,16 @@ class JsonParser {
     const char* const start = p_++;
     const char* run = p_;
     for (;;) {
-      while (p_ != end_ && kPlainByte[static_cast<unsigned char>(*p_)]) ++p_;
+      SkipPlainBytes();
       if (p_ == end_) return FailLexical(p_, start, "invalid string: missing closing quote");
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
-        out.append(run, p_);
+        out.append(run, static_cast<std::size_t>(p_ - run));
         ++p_;
         return true;
       }
       if (c == '\\') {
-        out.append(run, p_);
+        out.append(run, static_cast<std::size_t>(p_ - run));
         if (!ScanEscape(out, start)) return false;
         run = p_;
       } else if (c >= 0x80) {
@@ -266,6 +316,18 @@ class JsonParser {
         return FailLexical(p_, start, ControlCharacterMessage(c));
       }
     }
+  }
+
+  void SkipPlainBytes() {
+    while (end_ - p_ >= 8) {
+      const std::uint64_t special = SpecialStringBytes(LoadWord(p_));
+      if (special != 0) {
+        p_ += FirstMarkedByte(special);
+        return;
+      }
+      p_ += 8;
+    }
+    while (p_ != end_ && kPlainByte[static_cast<unsigned char>(*p_)]) ++p_;
   }
 
   // Checks the multi-byte character at p_ and steps over it; it stays part of the current run.
@@ -370,14 +432,33 @@ class JsonParser {
   struct NumberShape {
     bool negative = false;
     bool fractionOrExponent = false;
-    bool fitsInteger = true;  // its digits make a 64-bit unsigned value
-    std::uint64_t magnitude = 0;
+    bool exact = true;           // `digits` holds all of them: they make a 64-bit unsigned value
+    std::uint64_t digits = 0;    // every digit, the point left out
+    long long fractionDigits = 0;
+    long long exponent = 0;      // as written after the 'e', held to a billion
   };
 
-  bool ScanDigitsAfter(const char* what, const char* start) {
-    if (p_ == end_ || !IsDigit(*p_)) return FailLexical(p_, start, what);
-    while (p_ != end_ && IsDigit(*p_)) ++p_;
-    return true;
+  // Steps over digits, adding them to `shape.digits`, which may wrap: SettleExactness finds
+  // out whether it did.
+  void ScanDigits(NumberShape& shape) {
+    std::uint64_t digits = shape.digits;
+    for (; p_ != end_ && IsDigit(*p_); ++p_) digits = digits * 10 + static_cast<std::uint64_t>(*p_ - '0');
+    shape.digits = digits;
+  }
+
+  // Nineteen digits always fit in 64 bits; a longer number is added up again, with care.
+  static void SettleExactness(NumberShape& shape, std::string_view whole, std::string_view fraction) {
+    if (whole.size() + fraction.size() <= 19) return;
+    std::uint64_t digits = 0;
+    for (const std::string_view part : {whole, fraction}) {
+      for (const char c : part) {
+        if (__builtin_mul_overflow(digits, 10u, &digits) ||
+            __builtin_add_overflow(digits, static_cast<std::uint64_t>(c - '0'), &digits)) {
+          shape.exact = false;
+          return;
+        }
+      }
+    }
   }
 
   bool ScanNumber(NumberShape& shape) {
@@ -387,29 +468,36 @@ class JsonParser {
       ++p_;
       if (p_ == end_ || !IsDigit(*p_)) return FailLexical(p_, start, "invalid number; expected digit after '-'");
     }
+    const char* const whole = p_;
     if (*p_ == '0') {
       ++p_;
     } else {
-      constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-      for (; p_ != end_ && IsDigit(*p_); ++p_) {
-        const auto digit = static_cast<std::uint64_t>(*p_ - '0');
-        if (shape.magnitude > (kMax - digit) / 10) shape.fitsInteger = false;
-        if (shape.fitsInteger) shape.magnitude = shape.magnitude * 10 + digit;
-      }
+      ScanDigits(shape);
     }
+    const std::string_view wholeDigits(whole, static_cast<std::size_t>(p_ - whole));
+    std::string_view fractionDigits;
     if (p_ != end_ && *p_ == '.') {
       ++p_;
       shape.fractionOrExponent = true;
-      if (!ScanDigitsAfter("invalid number; expected digit after '.'", start)) return false;
+      if (p_ == end_ || !IsDigit(*p_)) return FailLexical(p_, start, "invalid number; expected digit after '.'");
+      const char* const fraction = p_;
+      ScanDigits(shape);
+      fractionDigits = std::string_view(fraction, static_cast<std::size_t>(p_ - fraction));
+      shape.fractionDigits = static_cast<long long>(fractionDigits.size());
     }
+    SettleExactness(shape, wholeDigits, fractionDigits);
     if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
       ++p_;
       shape.fractionOrExponent = true;
+      bool negativeExponent = false;
+      const char* what = "invalid number; expected '+', '-', or digit after exponent";
       if (p_ != end_ && (*p_ == '+' || *p_ == '-')) {
-        ++p_;
-        return ScanDigitsAfter("invalid number; expected digit after exponent sign", start);
+        negativeExponent = *p_++ == '-';
+        what = "invalid number; expected digit after exponent sign";
       }
-      return ScanDigitsAfter("invalid number; expected '+', '-', or digit after exponent", start);
+      if (p_ == end_ || !IsDigit(*p_)) return FailLexical(p_, start, what);
+      for (; p_ != end_ && IsDigit(*p_); ++p_) shape.exponent = std::min(shape.exponent * 10 + (*p_ - '0'), kExponentCap);
+      if (negativeExponent) shape.exponent = -shape.exponent;
     }
     return true;
   }
@@ -420,27 +508,47 @@ class JsonParser {
     const char* const start = p_;
     NumberShape shape;
     if (!ScanNumber(shape)) return FailIn("value", nullptr);
-    if (!shape.fractionOrExponent && shape.fitsInteger) {
+    if (!shape.fractionOrExponent && shape.exact) {
       constexpr auto kLargestNegative = std::uint64_t{1} << 63;
       if (!shape.negative) {
-        out = static_cast<Json::number_unsigned_t>(shape.magnitude);
+        out = static_cast<Json::number_unsigned_t>(shape.digits);
         return true;
       }
-      if (shape.magnitude <= kLargestNegative) {
-        out = static_cast<Json::number_integer_t>(0 - shape.magnitude);
+      if (shape.digits <= kLargestNegative) {
+        out = static_cast<Json::number_integer_t>(0 - shape.digits);
         return true;
       }
     }
     double value = 0;
-    const auto [end, error] = std::from_chars(start, p_, value);
-    if (error == std::errc::result_out_of_range) {
-      if (!IsBelowOne(start, p_)) {
-        failure_ = {Offset(p_ - 1), Offset(start), "number overflow parsing '" + std::string(start, p_) + "'", false};
-        return false;
+    if (!ExactDouble(shape, value)) {
+      const auto [end, error] = std::from_chars(start, p_, value);
+      if (error == std::errc::result_out_of_range) {
+        if (!IsBelowOne(start, p_)) {
+          failure_ = {Offset(p_ - 1), Offset(start), "number overflow parsing '" + std::string(start, p_) + "'", false};
+          return false;
+        }
+        value = shape.negative ? -0.0 : 0.0;
       }
-      value = shape.negative ? -0.0 : 0.0;
     }
     out = static_cast<Json::number_float_t>(value);
+    return true;
+  }
+
+  // The common short decimal in one step: when its digits and the power of ten are both exact
+  // doubles, one multiplication or division rounds exactly as a full conversion does.
+  static bool ExactDouble(const NumberShape& shape, double& value) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kLargestExactInteger = std::uint64_t{1} << 53;
+    constexpr long long kLargestExactPower = 22;
+    // Only where arithmetic on doubles is done in doubles, not in a wider register.
+    if (FLT_EVAL_METHOD != 0) return false;
+    if (!shape.exact || shape.digits > kLargestExactInteger) return false;
+    const long long power = shape.exponent - shape.fractionDigits;
+    if (power < -kLargestExactPower || power > kLargestExactPower) return false;
+    const auto digits = static_cast<double>(shape.digits);
+    value = power >= 0 ? digits * kPowersOfTen[power] : digits / kPowersOfTen[-power];
+    if (shape.negative) value = -value;
     return true;
   }
 
@@ -466,7 +574,7 @@ class JsonParser {
       const bool negative = *p == '-';
       if (*p == '+' || *p == '-') ++p;
       long long written = 0;
-      for (; p != stop; ++p) written = std::min(written * 10 + (*p - '0'), 1'000'000'000LL);
+      for (; p != stop; ++p) written = std::min(written * 10 + (*p - '0'), kExponentCap);
       exponent += negative ? -written : written;
     }
     return exponent < 0;

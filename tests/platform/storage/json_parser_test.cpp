@@ -112,13 +112,14 @@ TEST(JsonParser, ReadsStringsAsTheLibraryDoes) {
   for (const std::string_view text : {
            R"("")", R"("plain text")", R"("\"\\\/\b\f\n\r\t")", R"("\u0041\u00e9\u20AC\uFFFF")", R"("\u0000")",
            R"("\uD83D\uDE81")", R"("\ud83d\ude81 and more")", "\"J\xC3\xB6rg \xF0\x9F\x9A\x81 \xE2\x82\xAC\"",
-           "\"\x7F\"", "\"\xEF\xBF\xBD\"",
+           "\"\x7F\"", "\"\xEF\xBF\xBD\"", R"("a string longer than a word, with \"quotes\" and \\ inside")",
+           "\"0123456789abcde\xC3\xB6 and so on\"",
            // malformed
            R"("\uD83D")", R"("\uD83Dx")", R"("\uD83D\n")", R"("\uD83D\u0041")", R"("\uD83D\uD83D")", R"("\uDE81")",
            R"("\u12G4")", R"("\u12")", R"("\u)", R"("\x")", "\"\\", R"("abc)", "\"a\tb\"", "\"a\nb\"", "\"\x1F\"",
            "\"\xFF\"", "\"\x80\"", "\"\xC3\"", "\"\xC3(\"", "\"\xC1\xBF\"", "\"\xC0\xAF\"", "\"\xE0\x80\x80\"",
            "\"\xE2\x82\"", "\"\xED\xA0\x80\"", "\"\xF0\x80\x80\x80\"", "\"\xF4\x90\x80\x80\"", "\"\xF5\x80\x80\x80\"",
-           R"({"k\u00": 1})", "{\"a\":1, \"b\x01\": 2}"}) {
+           R"({"k\u00": 1})", "{\"a\":1, \"b\x01\": 2}", "\"01234567\x01\"", "\"0123456789\xFF\"", "\"012345678901234"}) {
     ExpectReadAsTheLibraryReadsIt(text);
   }
 }
