@@ -25,6 +25,13 @@ std::string Place(const std::string& message) {
   return message.substr(start, stop - start);
 }
 
+// The library loses the column of a number followed by a line break, and says 0.
+bool IsSamePlace(const std::string& ours, const std::string& library) {
+  if (ours == library) return true;
+  const std::string lineOnly = library.substr(0, library.find(','));
+  return library == lineOnly + ", column 0" && ours.compare(0, lineOnly.size() + 1, lineOnly + ",") == 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (Place(oursFailure).empty()) Broken("a failure that names no place", oursFailure, libraryFailure);
   // The library names no place for a number too large for a double.
   const std::string libraryPlace = Place(libraryFailure);
-  if (!libraryPlace.empty() && libraryPlace != Place(oursFailure)) Broken("a failure at another place", oursFailure, libraryFailure);
+  if (!libraryPlace.empty() && !IsSamePlace(Place(oursFailure), libraryPlace)) {
+    Broken("a failure at another place", oursFailure, libraryFailure);
+  }
   return 0;
 }

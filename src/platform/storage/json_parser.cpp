@@ -5,20 +5,20 @@
 #include <bit>
 #include <cfloat>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
 
-// A recursive-descent reader that builds the same value, with the same number types, that the
-// library's own parser builds, and fails where it fails, at the same line and column. The
-// library's parser reads character by character through an input adapter and collects every
-// token in a buffer; the game reads some seventy content files at every start, so this one reads
-// straight from the text.
+// A recursive-descent reader that builds the same value, with the same number kinds, that the
+// library's own parser builds, and fails where it fails, at the same line and column (but for a
+// number followed by a line break, where the library says column 0) and in nearly the same words.
+// The library's parser reads character by character through an input adapter and collects every
+// token in a buffer; the game reads some eighty content files at every start, so this one reads
+// straight from the text. Unlike the library's, it bounds the nesting (kJsonMaxDepth), since
+// it recurses.
 
 namespace engine {
 namespace {
@@ -128,7 +128,6 @@ struct Failure {
   std::size_t at = 0;          // the byte that showed the fault; the text's size for its end
   std::size_t tokenStart = 0;  // where the token being read began
   std::string what;
-  bool lexical = false;  // the token itself is malformed (its text is quoted in the message)
 };
 
 class JsonParser {
@@ -224,8 +223,7 @@ class JsonParser {
     if (++depth_ <= static_cast<int>(kJsonMaxDepth)) return true;
     failure_ = {Offset(p_), Offset(p_),
                 "syntax error while parsing value - arrays and objects nested deeper than " +
-                    std::to_string(kJsonMaxDepth) + " levels",
-                false};
+                    std::to_string(kJsonMaxDepth) + " levels"};
     return false;
   }
 
@@ -524,7 +522,7 @@ class JsonParser {
       const auto [end, error] = std::from_chars(start, p_, value);
       if (error == std::errc::result_out_of_range) {
         if (!IsBelowOne(start, p_)) {
-          failure_ = {Offset(p_ - 1), Offset(start), "number overflow parsing '" + std::string(start, p_) + "'", false};
+          failure_ = {Offset(p_ - 1), Offset(start), "number overflow parsing '" + std::string(start, p_) + "'"};
           return false;
         }
         value = shape.negative ? -0.0 : 0.0;
@@ -582,7 +580,7 @@ class JsonParser {
 
   // Records a malformed token; the caller adds where it was being read with FailIn.
   bool FailLexical(const char* at, const char* tokenStart, std::string what) {
-    failure_ = {Offset(at), Offset(tokenStart), std::move(what), true};
+    failure_ = {Offset(at), Offset(tokenStart), std::move(what)};
     return false;
   }
 
@@ -594,7 +592,6 @@ class JsonParser {
                           Printable(std::string_view(begin_ + failure_.tokenStart, stop - failure_.tokenStart)) + "'";
     if (expected != nullptr) message += std::string("; expected ") + expected;
     failure_.what = std::move(message);
-    failure_.lexical = false;
     return false;
   }
 
@@ -643,8 +640,7 @@ class JsonParser {
       }
     }
     failure_ = {Offset(p_), Offset(start),
-                std::string("syntax error while parsing ") + context + " - unexpected " + name + "; expected " + expected,
-                false};
+                std::string("syntax error while parsing ") + context + " - unexpected " + name + "; expected " + expected};
     return false;
   }
 

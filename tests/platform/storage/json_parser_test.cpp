@@ -50,10 +50,17 @@ std::string Place(const std::string& message) {
 }
 
 // The message without the library's exception tag and the quoted token, which the library
-// gathers in its own way (it may hold text from before the token).
-std::string Gist(std::string message) {
+// gathers in its own way (it may hold text from before the token). The library loses the
+// column of a number followed by a line break and says 0; ours is taken for it then.
+std::string Gist(std::string message, const std::string& ours) {
   message = std::regex_replace(message, std::regex(R"(^\[json\.exception\.[a-z_]+\.[0-9]+\] )"), "");
-  return std::regex_replace(message, std::regex("; last read: '[^']*'"), "");
+  message = std::regex_replace(message, std::regex("; last read: '[^']*'"), "");
+  const std::string place = Place(message);
+  const std::string line = place.substr(0, place.find(','));
+  if (place == line + ", column 0" && Place(ours).rfind(line + ",", 0) == 0) {
+    message.replace(message.find(place), place.size(), Place(ours));
+  }
+  return message;
 }
 
 void ExpectReadAsTheLibraryReadsIt(std::string_view text) {
@@ -70,7 +77,7 @@ void ExpectReadAsTheLibraryReadsIt(std::string_view text) {
   const std::string& ours = parsed.error().message();
   EXPECT_FALSE(Place(ours).empty()) << shown << ": " << ours;
   if (!Place(expected.message).empty()) {
-    EXPECT_EQ(Gist(ours), Gist(expected.message)) << shown;
+    EXPECT_EQ(Gist(ours, ours), Gist(expected.message, ours)) << shown;
   }
 }
 
@@ -136,7 +143,7 @@ TEST(JsonParser, ReadsStructureAsTheLibraryDoes) {
            "[true false]", "nul", "tru", "truex", "True", "fals", "nulx", "null null", R"({"a":1} trailing)", "[1]]",
            "{\"a\":1}{", "[1,\n", "\n\n  [1,\n  x]", "[\"a\",\n\"b\nc\"]", "/* c */ 1", "// c\n1", "1 // c", "#",
            "'a'", "\xEF\xBB[1]", "\xEF", "\xEF\xBB", " \xEF\xBB\xBF" "1", "\0"s, "[1,\0]"s, "\"a\0\""s, "tr\0e"s,
-           R"({"a":[1,{"b":tx}]})", R"([1, 2, "\u00"])", "[-x]", "{\"a\":1}\n\n  x"}) {
+           R"({"a":[1,{"b":tx}]})", R"([1, 2, "\u00"])", "[-x]", "{\"a\":1}\n\n  x", "[1 2\n]", "{\"a\": \"\"4\n}", "[\n1e999\n]"}) {
     ExpectReadAsTheLibraryReadsIt(text);
   }
 }
