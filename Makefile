@@ -3,6 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+JSON_FUZZ_SECONDS ?= 30
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
@@ -38,7 +39,8 @@ sanitizer-tests: test-deps
 	  ctest --output-on-failure -j $(JOBS) --timeout 1200
 
 # The wire decoder under libFuzzer (clang, address and undefined-behaviour sanitizers),
-# seeded with the stream of every message record.
+# seeded with the stream of every message record; then the JSON reader against the library's
+# parser, seeded with the content files.
 fuzz: test-deps
 	CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
@@ -46,6 +48,9 @@ fuzz: test-deps
 	mkdir -p $(FUZZ_BUILD)/findings
 	$(FUZZ_BUILD)/fuzz_wire -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	  -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/findings $(FUZZ_BUILD)/corpus
+	mkdir -p $(FUZZ_BUILD)/json-findings
+	$(FUZZ_BUILD)/fuzz_json -max_total_time=$(JSON_FUZZ_SECONDS) -max_len=4096 -dict=fuzz/json.dict \
+	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/json- $(FUZZ_BUILD)/json-findings assets
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done

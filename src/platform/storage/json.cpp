@@ -4,14 +4,6 @@
 
 namespace engine {
 
-Result<Json> ParseJson(std::string_view text) {
-  try {
-    return Json::parse(text.begin(), text.end());
-  } catch (const std::exception& failure) {
-    return Error(failure.what());
-  }
-}
-
 std::string WriteJson(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 std::string WriteJsonIndented(const Json& value) {
