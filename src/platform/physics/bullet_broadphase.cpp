@@ -8,6 +8,8 @@ namespace {
 
 static_assert(std::is_same_v<btScalar, float>, "the four-box tests read Bullet's vectors as floats");
 
+FourFloats Pack(const btVector3& v) { return FourFloats{v.x(), v.y(), v.z(), v.x()}; }
+
 size_t Depth(const btDbvtNode* node) {
   size_t depth = 0;
   for (; node->parent; node = node->parent) ++depth;
@@ -147,7 +149,8 @@ void QuickRayBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayT
   if (movingBoundsStale_) CopyMovingBounds();
   if (staticTreeStale_) BuildStaticTree();
   // The stock walk reads the reach once, before it starts; so does this one.
-  const RayLanes ray(rayFrom, rayCallback.m_rayDirectionInverse, aabbMin, aabbMax, rayCallback.m_lambda_max);
+  const RayLanes ray(Pack(rayFrom), Pack(rayCallback.m_rayDirectionInverse), Pack(aabbMin), Pack(aabbMax),
+                     rayCallback.m_lambda_max);
   CollectMoving(ray);
   staticTree_.Collect(ray, staticsFound_);
   for (const btDbvtProxy* proxy : movingFound_) rayCallback.process(proxy);
@@ -157,6 +160,7 @@ void QuickRayBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayT
 void QuickRayBroadphase::CollectMoving(const RayLanes& ray) {
   movingFound_.clear();
   for (const MovingBlock& block : movingBlocks_) {
+    if (ray.MayMeet(block.bounds) == 0) continue;
     for (unsigned met = ray.MeetsAsBulletWalks(block.bounds); met != 0; met &= met - 1) {
       btDbvtProxy* proxy = block.proxies[__builtin_ctz(met)];
       if (proxy) movingFound_.push_back(proxy);

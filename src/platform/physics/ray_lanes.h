@@ -2,12 +2,15 @@
 
 // Rays against four boxes at once, for the broadphase's quick answer to rays and sweeps.
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+
+#include <bit>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
-
-#include <bit>
 #endif
 
 namespace engine {
@@ -79,29 +82,55 @@ struct RayLanes {
   FourFloats reach;
   // Per axis, the box side the ray enters by and the one it leaves by (indices into
   // FourBoxes::sides), and those sides' offsets: the start less their growth.
-  int enterSide[3];
-  int leaveSide[3];
+  ptrdiff_t enterSide[3];
+  ptrdiff_t leaveSide[3];
   FourFloats enterOffset[3];
   FourFloats leaveOffset[3];
+  // Bounds of all the swept shape passes, wider by far more than the rounding of the exact
+  // tests could ever reach: a box outside them is met by neither.
+  FourFloats passedLow[3];
+  FourFloats passedHigh[3];
 
-  // `shapeLow` and `shapeHigh` are the swept shape's bounds (zero for a ray).
-  RayLanes(const float start[3], const float inverseDirection[3], const float shapeLow[3], const float shapeHigh[3],
-           float reachAlong) {
+  // Each vector holds x, y and z in its first three lanes. `shapeLow` and `shapeHigh` are the
+  // swept shape's bounds (zero for a ray).
+  RayLanes(FourFloats start, FourFloats inverseDirection, FourFloats shapeLow, FourFloats shapeHigh, float reachAlong) {
+    const FourFlags backwards = inverseDirection < Broadcast(0.0f);
+    const FourFloats lowOffset = shapeHigh + start;
+    const FourFloats highOffset = shapeLow + start;
+    const FourFloats enters = backwards ? highOffset : lowOffset;
+    const FourFloats leaves = backwards ? lowOffset : highOffset;
+
+    // The tests round each step to a float: a few parts in ten million of the sizes involved.
+    const FourFloats end = start + Broadcast(reachAlong) / inverseDirection;
+    const FourFloats slack = Broadcast(1e-4f) * (Broadcast(1.0f + std::fabs(reachAlong)) + Magnitude(start) +
+                                                 Magnitude(shapeLow) + Magnitude(shapeHigh));
+    const FourFloats low = Least(start, end) + shapeLow - slack;
+    const FourFloats high = Greatest(start, end) + shapeHigh + slack;
+    constexpr float kAll = std::numeric_limits<float>::infinity();
+    const FourFloats passedFrom = low == low ? low : Broadcast(-kAll);
+    const FourFloats passedTo = high == high ? high : Broadcast(kAll);
+
 #pragma GCC unroll 3
     for (int axis = 0; axis < 3; ++axis) {
       from[axis] = Broadcast(start[axis]);
       inverse[axis] = Broadcast(inverseDirection[axis]);
       lowGrowth[axis] = Broadcast(shapeHigh[axis]);
       highGrowth[axis] = Broadcast(shapeLow[axis]);
-      const bool backwards = inverseDirection[axis] < 0.0f;
-      enterSide[axis] = (backwards ? 3 : 0) + axis;
-      leaveSide[axis] = (backwards ? 0 : 3) + axis;
-      const FourFloats lowOffset = lowGrowth[axis] + from[axis];
-      const FourFloats highOffset = highGrowth[axis] + from[axis];
-      enterOffset[axis] = backwards ? highOffset : lowOffset;
-      leaveOffset[axis] = backwards ? lowOffset : highOffset;
+      enterSide[axis] = (backwards[axis] ? 3 : 0) + axis;
+      leaveSide[axis] = (backwards[axis] ? 0 : 3) + axis;
+      enterOffset[axis] = Broadcast(enters[axis]);
+      leaveOffset[axis] = Broadcast(leaves[axis]);
+      passedLow[axis] = Broadcast(passedFrom[axis]);
+      passedHigh[axis] = Broadcast(passedTo[axis]);
     }
     reach = Broadcast(reachAlong);
+  }
+
+  // The lanes of `boxes` that lie within the bounds of all the ray passes, as bits: every lane
+  // either test below finds, and some more.
+  [[gnu::always_inline]] unsigned MayMeet(const FourBoxes& boxes) const {
+    return LaneBits((boxes.Low(0) <= passedHigh[0]) & (boxes.High(0) >= passedLow[0]) & (boxes.Low(1) <= passedHigh[1]) &
+                    (boxes.High(1) >= passedLow[1]) & (boxes.Low(2) <= passedHigh[2]) & (boxes.High(2) >= passedLow[2]));
   }
 
   // The lanes of `boxes` the ray meets between its start and its reach, as bits: per axis only
@@ -135,6 +164,12 @@ struct RayLanes {
     const FourFloats enter = Greatest(Greatest(enterX, enterY), Greatest(enterZ, enterX));
     const FourFloats leave = Least(Least(leaveX, leaveY), Least(leaveZ, leaveX));
     return LaneBits((enter <= leave) & (enter < reach) & (leave > Broadcast(0.0f)));
+  }
+
+ private:
+  static FourFloats Magnitude(FourFloats v) {
+    constexpr int32_t kAllButSign = 0x7fffffff;
+    return std::bit_cast<FourFloats>(std::bit_cast<FourFlags>(v) & FourFlags{kAllButSign, kAllButSign, kAllButSign, kAllButSign});
   }
 };
 

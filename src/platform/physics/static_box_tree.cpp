@@ -61,6 +61,7 @@ void StaticBoxTree::Remove(uint32_t place) {
   const auto lane = static_cast<unsigned>(laneOf_[place] % 4);
   nodes_[node].children[lane] = kNoChild;
   nodes_[node].bounds.Clear(lane);
+  nodes_[node].boxLanes &= ~(1u << lane);
   laneOf_[place] = kNoLane;
 }
 
@@ -93,6 +94,7 @@ bool StaticBoxTree::Insert(uint32_t place, const Box& box) {
   const auto lane = static_cast<unsigned>(std::find(node.children, node.children + 4, kNoChild) - node.children);
   node.children[lane] = ~static_cast<int32_t>(place);
   node.bounds.Put(lane, box.low, box.high);
+  node.boxLanes |= 1u << lane;
   if (place >= laneOf_.size()) laneOf_.resize(place + 1, kNoLane);
   laneOf_[place] = static_cast<int32_t>(best * 4 + lane);
   return true;
@@ -137,6 +139,7 @@ int32_t StaticBoxTree::AddNode(Range range, const Box& nodeBounds) {
       const uint32_t place = places_[groups[g].begin];
       child = ~static_cast<int32_t>(place);
       laneOf_[place] = index * 4 + static_cast<int32_t>(g);
+      nodes_[static_cast<size_t>(index)].boxLanes |= 1u << g;
     } else {
       child = AddNode(groups[g], bounds[g].AsBox());
     }
@@ -217,7 +220,10 @@ void StaticBoxTree::Collect(const RayLanes& ray, std::vector<uint32_t>& found) c
   stack[depth++] = 0;
   while (depth > 0) {
     const Node& node = nodes_[static_cast<size_t>(stack[--depth])];
-    for (unsigned met = ray.Meets(node.bounds); met != 0; met &= met - 1) {
+    // Lanes that hold nodes need only be near; those that hold boxes must be met.
+    const unsigned near = ray.MayMeet(node.bounds);
+    if (near == 0) continue;
+    for (unsigned met = (near & node.boxLanes) != 0 ? ray.Meets(node.bounds) : near; met != 0; met &= met - 1) {
       const int32_t child = node.children[__builtin_ctz(met)];
       if (child >= 0) {
         stack[depth++] = child;

@@ -37,6 +37,8 @@ class StaticBoxTree {
     FourBoxes bounds;
     // A node's index, or the complement of a box's place; unused lanes hold kNoChild.
     int32_t children[4];
+    // The lanes that hold a box, as bits.
+    unsigned boxLanes = 0;
   };
   static constexpr int32_t kNoChild = INT32_MIN;
 
