@@ -2,12 +2,11 @@
 
 // Rays against four boxes at once, for the broadphase's quick answer to rays and sweeps.
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-
-#include <bit>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -100,7 +99,8 @@ struct RayLanes {
     const FourFloats enters = backwards ? highOffset : lowOffset;
     const FourFloats leaves = backwards ? lowOffset : highOffset;
 
-    // The tests round each step to a float: a few parts in ten million of the sizes involved.
+    // The exact tests round each step to a float, a few parts in ten million of the sizes
+    // involved; the bounds are wider by a part in ten thousand.
     const FourFloats end = start + Broadcast(reachAlong) / inverseDirection;
     const FourFloats slack = Broadcast(1e-4f) * (Broadcast(1.0f + std::fabs(reachAlong)) + Magnitude(start) +
                                                  Magnitude(shapeLow) + Magnitude(shapeHigh));
@@ -129,8 +129,10 @@ struct RayLanes {
   // The lanes of `boxes` that lie within the bounds of all the ray passes, as bits: every lane
   // either test below finds, and some more.
   [[gnu::always_inline]] unsigned MayMeet(const FourBoxes& boxes) const {
-    return LaneBits((boxes.Low(0) <= passedHigh[0]) & (boxes.High(0) >= passedLow[0]) & (boxes.Low(1) <= passedHigh[1]) &
-                    (boxes.High(1) >= passedLow[1]) & (boxes.Low(2) <= passedHigh[2]) & (boxes.High(2) >= passedLow[2]));
+    const FourFlags x = (boxes.Low(0) <= passedHigh[0]) & (boxes.High(0) >= passedLow[0]);
+    const FourFlags y = (boxes.Low(1) <= passedHigh[1]) & (boxes.High(1) >= passedLow[1]);
+    const FourFlags z = (boxes.Low(2) <= passedHigh[2]) & (boxes.High(2) >= passedLow[2]);
+    return LaneBits(x & y & z);
   }
 
   // The lanes of `boxes` the ray meets between its start and its reach, as bits: per axis only
@@ -148,9 +150,9 @@ struct RayLanes {
     return LaneBits((enter <= leave) & (enter < reach) & (leave > Broadcast(0.0f)));
   }
 
-  // The same, rounded as Bullet's walk of its trees rounds (its btRayAabb2): per axis both
-  // sides are taken and the nearer is the one entered by, and the axes are taken in the pairs
-  // that walk takes them, so that even a NaN ends the same.
+  // The same, rounded as Bullet's walk of its trees rounds (its btRayAabb2), which takes the
+  // swept shape's bounds off a box's sides before the ray's start: the answers agree wherever
+  // no step gives a NaN.
   [[gnu::always_inline]] unsigned MeetsAsBulletWalks(const FourBoxes& boxes) const {
     const FourFloats lowX = (boxes.Low(0) - lowGrowth[0] - from[0]) * inverse[0];
     const FourFloats lowY = (boxes.Low(1) - lowGrowth[1] - from[1]) * inverse[1];
@@ -169,7 +171,8 @@ struct RayLanes {
  private:
   static FourFloats Magnitude(FourFloats v) {
     constexpr int32_t kAllButSign = 0x7fffffff;
-    return std::bit_cast<FourFloats>(std::bit_cast<FourFlags>(v) & FourFlags{kAllButSign, kAllButSign, kAllButSign, kAllButSign});
+    const FourFlags bits = std::bit_cast<FourFlags>(v) & FourFlags{kAllButSign, kAllButSign, kAllButSign, kAllButSign};
+    return std::bit_cast<FourFloats>(bits);
   }
 };
 

@@ -91,7 +91,9 @@ class QuickRays : public ::testing::Test {
 
   float Uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); }
   size_t Pick(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); }
-  btVector3 Point(float extent) { return {Uniform(-extent, extent), Uniform(-extent, extent), Uniform(-extent, extent)}; }
+  btVector3 Point(float extent) {
+    return {Uniform(-extent, extent), Uniform(-extent, extent), Uniform(-extent, extent)};
+  }
 
   // A box somewhere in the world, from a pickup's size to a wall's.
   void RandomBox(btVector3& low, btVector3& high) {
