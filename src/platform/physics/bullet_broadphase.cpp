@@ -1,206 +1,188 @@
 #include "platform/physics/bullet_broadphase.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
+#include <type_traits>
 
 namespace engine {
 namespace {
 
-using Lanes = FourFloats;
-using LaneOrder = int __attribute__((vector_size(16)));
+static_assert(std::is_same_v<btScalar, float>, "the four-box tests read Bullet's vectors as floats");
 
-// Far beyond any map: a box there is entered by no ray of finite reach.
-constexpr float kNowhere = 1e30f;
+FourFloats Pack(const btVector3& v) { return FourFloats{v.x(), v.y(), v.z(), v.x()}; }
 
-Lanes Broadcast(float value) { return Lanes{value, value, value, value}; }
-Lanes Least(Lanes a, Lanes b) { return a < b ? a : b; }
-Lanes Greatest(Lanes a, Lanes b) { return a < b ? b : a; }
-
-bool AnyLane(LaneOrder set) {
-  uint64_t halves[2];
-  std::memcpy(halves, &set, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
+size_t Depth(const btDbvtNode* node) {
+  size_t depth = 0;
+  for (; node->parent; node = node->parent) ++depth;
+  return depth;
 }
 
-Lanes Load(const btVector3& v) { return Lanes{v.x(), v.y(), v.z(), v.x()}; }
+// Whether the stock walk of a tree reaches leaf `a` before leaf `b`: it takes an inner node's
+// second child first.
+bool WalkReachesFirst(const btDbvtNode* a, const btDbvtNode* b) {
+  size_t depthA = Depth(a), depthB = Depth(b);
+  for (; depthA > depthB; --depthA) a = a->parent;
+  for (; depthB > depthA; --depthB) b = b->parent;
+  while (a->parent != b->parent) {
+    a = a->parent;
+    b = b->parent;
+  }
+  return a->parent && a == a->parent->childs[1];
+}
 
 }  // namespace
-
-// The ray of one walk: where it starts, its inverse direction, its reach, and how much each
-// box grows (the swept shape's bounds). Lane 3 repeats lane 0, so a lane-wise minimum or
-// maximum over four lanes is one over the three axes.
-struct QuickRayBroadphase::RaySlab {
-  Lanes from;
-  Lanes inverse;
-  Lanes growLow;   // subtracted from a box's low corner
-  Lanes growHigh;  // subtracted from a box's high corner
-  float reach;
-
-  // Bullet's btRayAabb2, with the same arithmetic: per axis the ray enters the slab at the
-  // nearer of its two planes and leaves at the farther, and it meets the box when it enters
-  // every slab before it leaves any, between its start and its reach.
-  [[gnu::always_inline]] bool Hits(const btDbvtAabbMm& volume) const {
-    const Lanes low = (Load(volume.Mins()) - growLow - from) * inverse;
-    const Lanes high = (Load(volume.Maxs()) - growHigh - from) * inverse;
-    Lanes enter = Least(low, high);
-    Lanes leave = Greatest(low, high);
-    enter = Greatest(enter, __builtin_shuffle(enter, LaneOrder{1, 0, 3, 2}));
-    leave = Least(leave, __builtin_shuffle(leave, LaneOrder{1, 0, 3, 2}));
-    enter = Greatest(enter, __builtin_shuffle(enter, LaneOrder{2, 3, 0, 1}));
-    leave = Least(leave, __builtin_shuffle(leave, LaneOrder{2, 3, 0, 1}));
-    return enter[0] <= leave[0] && enter[0] < reach && leave[0] > 0.0f;
-  }
-};
 
 QuickRayBroadphase::QuickRayBroadphase(int staticGroups) : staticGroups_(staticGroups) {}
 
 btBroadphaseProxy* QuickRayBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                                    void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                                    btDispatcher* dispatcher) {
-  btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
-                                                           collisionFilterMask, dispatcher);
-  if (IsStatic(proxy)) AddStatic(proxy);
-  restingCountStale_ = true;
+  auto* proxy = static_cast<btDbvtProxy*>(btDbvtBroadphase::createProxy(
+      aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask, dispatcher));
+  if (IsStatic(proxy)) {
+    AddStatic(proxy);
+  } else {
+    moving_.push_back(proxy);
+    movingBoundsStale_ = true;
+  }
   return proxy;
 }
 
 void QuickRayBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-  if (IsStatic(proxy)) RemoveStatic(proxy);
+  if (IsStatic(proxy)) {
+    RemoveStatic(proxy);
+  } else {
+    ForgetMoving(proxy);
+    movingBoundsStale_ = true;
+  }
   btDbvtBroadphase::destroyProxy(proxy, dispatcher);
-  restingCountStale_ = true;
 }
 
 void QuickRayBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                                  btDispatcher* dispatcher) {
   btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
   if (IsStatic(proxy)) {
-    const auto found = std::find(statics_.begin(), statics_.end(), proxy);
-    if (found != statics_.end()) PutInLane(static_cast<size_t>(found - statics_.begin()), proxy);
+    MoveStatic(proxy);
+  } else {
+    movingBoundsStale_ = true;
   }
-  restingCountStale_ = true;
 }
 
 void QuickRayBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
-  restingCountStale_ = true;
+  movingBoundsStale_ = true;
 }
 
-void QuickRayBroadphase::AddStatic(btBroadphaseProxy* proxy) {
+void QuickRayBroadphase::ForgetMoving(const btBroadphaseProxy* proxy) {
+  const auto found = std::find(moving_.begin(), moving_.end(), proxy);
+  if (found == moving_.end()) return;
+  *found = moving_.back();
+  moving_.pop_back();
+}
+
+void QuickRayBroadphase::AddStatic(btDbvtProxy* proxy) {
+  const auto place = static_cast<uint32_t>(statics_.size());
   statics_.push_back(proxy);
-  if (blocks_.size() * 4 < statics_.size()) {
-    StaticBlock empty;
-    for (int axis = 0; axis < 3; ++axis) empty.sides[0][axis] = empty.sides[1][axis] = Broadcast(kNowhere);
-    std::fill(std::begin(empty.proxies), std::end(empty.proxies), nullptr);
-    blocks_.push_back(empty);
-  }
-  PutInLane(statics_.size() - 1, proxy);
+  staticsFound_.reserve(statics_.size());
+  if (!staticTreeStale_ && !staticTree_.Insert(place, BoxOf(proxy))) staticTreeStale_ = true;
 }
 
-void QuickRayBroadphase::RemoveStatic(btBroadphaseProxy* proxy) {
+void QuickRayBroadphase::RemoveStatic(const btBroadphaseProxy* proxy) {
   const auto found = std::find(statics_.begin(), statics_.end(), proxy);
   if (found == statics_.end()) return;
-  const size_t index = static_cast<size_t>(found - statics_.begin());
-  const size_t last = statics_.size() - 1;
-  statics_[index] = statics_[last];
-  PutInLane(index, statics_[index]);
+  const auto place = static_cast<uint32_t>(found - statics_.begin());
+  const auto last = static_cast<uint32_t>(statics_.size() - 1);
+  if (!staticTreeStale_) {
+    staticTree_.Remove(place);
+    if (place != last) staticTree_.Rename(last, place);
+  }
+  statics_[place] = statics_[last];
   statics_.pop_back();
-  PutInLane(last, nullptr);
-  if (blocks_.size() * 4 >= statics_.size() + 4) blocks_.pop_back();
 }
 
-void QuickRayBroadphase::PutInLane(size_t index, const btBroadphaseProxy* proxy) {
-  StaticBlock& block = blocks_[index / 4];
-  const size_t lane = index % 4;
+void QuickRayBroadphase::MoveStatic(const btBroadphaseProxy* proxy) {
+  if (staticTreeStale_) return;
+  const auto found = std::find(statics_.begin(), statics_.end(), proxy);
+  if (found == statics_.end()) return;
+  const auto place = static_cast<uint32_t>(found - statics_.begin());
+  staticTree_.Remove(place);
+  if (!staticTree_.Insert(place, BoxOf(proxy))) staticTreeStale_ = true;
+}
+
+StaticBoxTree::Box QuickRayBroadphase::BoxOf(const btBroadphaseProxy* proxy) {
+  StaticBoxTree::Box box;
   for (int axis = 0; axis < 3; ++axis) {
-    block.sides[0][axis][lane] = proxy ? proxy->m_aabbMin[axis] : kNowhere;
-    block.sides[1][axis][lane] = proxy ? proxy->m_aabbMax[axis] : kNowhere;
+    box.low[axis] = proxy->m_aabbMin[axis];
+    box.high[axis] = proxy->m_aabbMax[axis];
   }
-  block.proxies[lane] = const_cast<btBroadphaseProxy*>(proxy);
+  return box;
 }
 
-bool QuickRayBroadphase::RestingTreeHoldsMovers() {
-  if (restingCountStale_) {
-    const auto atRest = std::count_if(statics_.begin(), statics_.end(), [](const btBroadphaseProxy* proxy) {
-      return static_cast<const btDbvtProxy*>(proxy)->stage == STAGECOUNT;
-    });
-    restingHoldsMovers_ = m_sets[1].m_leaves > atRest;
-    restingCountStale_ = false;
+void QuickRayBroadphase::CopyMovingBounds() {
+  movingBlocks_.resize((moving_.size() + 3) / 4);
+  for (size_t b = 0; b < movingBlocks_.size(); ++b) {
+    MovingBlock& block = movingBlocks_[b];
+    for (unsigned lane = 0; lane < 4; ++lane) {
+      const size_t i = b * 4 + lane;
+      btDbvtProxy* const proxy = i < moving_.size() ? moving_[i] : nullptr;
+      block.proxies[lane] = proxy;
+      if (proxy) {
+        block.bounds.Put(lane, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs());
+      } else {
+        block.bounds.Clear(lane);
+      }
+    }
   }
-  return restingHoldsMovers_;
+  movingFound_.reserve(moving_.size());
+  movingBoundsStale_ = false;
+}
+
+void QuickRayBroadphase::BuildStaticTree() {
+  staticBoxes_.resize(statics_.size());
+  for (size_t i = 0; i < statics_.size(); ++i) staticBoxes_[i] = BoxOf(statics_[i]);
+  staticTree_.Build(staticBoxes_);
+  staticTreeStale_ = false;
 }
 
 void QuickRayBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                                  const btVector3& aabbMin, const btVector3& aabbMax) {
   (void)rayTo;  // the callback carries the ray's reach as its inverse direction and length
+  if (movingBoundsStale_) CopyMovingBounds();
+  if (staticTreeStale_) BuildStaticTree();
   // The stock walk reads the reach once, before it starts; so does this one.
-  RaySlab ray;
-  ray.from = Load(rayFrom);
-  ray.inverse = Load(rayCallback.m_rayDirectionInverse);
-  ray.growLow = Load(aabbMax);
-  ray.growHigh = Load(aabbMin);
-  ray.reach = rayCallback.m_lambda_max;
-  WalkRay(m_sets[0].m_root, ray, rayCallback);
-  if (RestingTreeHoldsMovers()) WalkRay(m_sets[1].m_root, ray, rayCallback);
-  TestStatics(ray, rayCallback);
+  const RayLanes ray(Pack(rayFrom), Pack(rayCallback.m_rayDirectionInverse), Pack(aabbMin), Pack(aabbMax),
+                     rayCallback.m_lambda_max);
+  CollectMoving(ray);
+  staticTree_.Collect(ray, staticsFound_);
+  for (const btDbvtProxy* proxy : movingFound_) rayCallback.process(proxy);
+  for (const uint32_t place : staticsFound_) rayCallback.process(statics_[place]);
 }
 
-void QuickRayBroadphase::WalkRay(const btDbvtNode* root, const RaySlab& ray, btBroadphaseRayCallback& rayCallback) {
-  if (!root) return;
-  if (stack_.size() < 128) stack_.resize(128);
-  const btDbvtNode** stack = stack_.data();
-  size_t depth = 0;
-  stack[depth++] = root;
-  while (depth > 0) {
-    const btDbvtNode* node = stack[--depth];
-    if (!ray.Hits(node->volume)) continue;
-    if (!node->isinternal()) {
-      const auto* proxy = static_cast<const btDbvtProxy*>(node->data);
-      if (!IsStatic(proxy)) rayCallback.process(proxy);
-      continue;
+void QuickRayBroadphase::CollectMoving(const RayLanes& ray) {
+  movingFound_.clear();
+  for (const MovingBlock& block : movingBlocks_) {
+    if (ray.MayMeet(block.bounds) == 0) continue;
+    for (unsigned met = ray.MeetsAsBulletWalks(block.bounds); met != 0; met &= met - 1) {
+      btDbvtProxy* proxy = block.proxies[__builtin_ctz(met)];
+      if (proxy) movingFound_.push_back(proxy);
     }
-    if (depth + 2 > stack_.size()) {
-      stack_.resize(stack_.size() * 2);
-      stack = stack_.data();
-    }
-    stack[depth++] = node->childs[0];
-    stack[depth++] = node->childs[1];
   }
+  if (movingFound_.size() > 1) SortMovingAsWalked();
 }
 
-void QuickRayBroadphase::TestStatics(const RaySlab& ray, btBroadphaseRayCallback& rayCallback) const {
-  // Per axis the plane the ray enters by, and the one it leaves by, less the ray's start; a
-  // low side grows by the high bound of the swept shape and a high side by its low bound.
-  // Rounded a little differently from the trees' test, which only decides whether the exact
-  // test sees a proxy at all.
-  int enterSide[3], leaveSide[3];
-  Lanes enterOffset[3], leaveOffset[3], inverse[3];
-  for (int axis = 0; axis < 3; ++axis) {
-    const bool backwards = ray.inverse[axis] < 0.0f;
-    enterSide[axis] = backwards ? 1 : 0;
-    leaveSide[axis] = backwards ? 0 : 1;
-    const float lowOffset = ray.growLow[axis] + ray.from[axis];
-    const float highOffset = ray.growHigh[axis] + ray.from[axis];
-    enterOffset[axis] = Broadcast(backwards ? highOffset : lowOffset);
-    leaveOffset[axis] = Broadcast(backwards ? lowOffset : highOffset);
-    inverse[axis] = Broadcast(ray.inverse[axis]);
-  }
-  const Lanes reach = Broadcast(ray.reach);
-  const Lanes start = Broadcast(0.0f);
-  for (const StaticBlock& block : blocks_) {
-    const Lanes enterX = (block.sides[enterSide[0]][0] - enterOffset[0]) * inverse[0];
-    const Lanes enterY = (block.sides[enterSide[1]][1] - enterOffset[1]) * inverse[1];
-    const Lanes enterZ = (block.sides[enterSide[2]][2] - enterOffset[2]) * inverse[2];
-    const Lanes leaveX = (block.sides[leaveSide[0]][0] - leaveOffset[0]) * inverse[0];
-    const Lanes leaveY = (block.sides[leaveSide[1]][1] - leaveOffset[1]) * inverse[1];
-    const Lanes leaveZ = (block.sides[leaveSide[2]][2] - leaveOffset[2]) * inverse[2];
-    const Lanes enter = Greatest(Greatest(enterX, enterY), enterZ);
-    const Lanes leave = Least(Least(leaveX, leaveY), leaveZ);
-    const LaneOrder met = (enter <= leave) & (enter < reach) & (leave > start);
-    if (!AnyLane(met)) continue;
-    for (int lane = 0; lane < 4; ++lane) {
-      if (met[lane] && block.proxies[lane]) rayCallback.process(block.proxies[lane]);
-    }
+void QuickRayBroadphase::SortMovingAsWalked() {
+  // The tree of moving proxies is walked before the one of those at rest. Seldom more than
+  // two are found, so the sort is one of insertion.
+  const auto walkedBefore = [](const btDbvtProxy* a, const btDbvtProxy* b) {
+    const bool aAtRest = a->stage == STAGECOUNT;
+    const bool bAtRest = b->stage == STAGECOUNT;
+    if (aAtRest != bAtRest) return bAtRest;
+    return WalkReachesFirst(a->leaf, b->leaf);
+  };
+  for (size_t i = 1; i < movingFound_.size(); ++i) {
+    btDbvtProxy* const proxy = movingFound_[i];
+    size_t j = i;
+    for (; j > 0 && walkedBefore(proxy, movingFound_[j - 1]); --j) movingFound_[j] = movingFound_[j - 1];
+    movingFound_[j] = proxy;
   }
 }
 

@@ -6,18 +6,23 @@
 
 #include <vector>
 
-namespace engine {
+#include "platform/physics/ray_lanes.h"
+#include "platform/physics/static_box_tree.h"
 
-// Four floats worked on at once (the compiler's vector extension).
-using FourFloats = float __attribute__((vector_size(16)));
+namespace engine {
 
 // Bullet's tree broadphase with a quicker answer to rays and sweeps. Every ray cast and every
 // swept bullet and drone asks it for candidates, many times a step, and nearly always finds
-// no static geometry: a map's floor and walls span the whole map, so every box of the tree
-// that holds them does too, and a short sweep in the open passed a score of those boxes. The
-// static proxies (those of `staticGroups`) are therefore also kept in a flat list that is
-// tested four boxes at a time, and the walk of the trees leaves them out; the tree of proxies
-// at rest is not walked at all while it holds only static ones. Nothing is cleared or
+// next to nothing. Neither tree is walked for them:
+//   - the static proxies (those of `staticGroups`) sit in a tree of their own, four boxes to a
+//     node (StaticBoxTree), so a short sweep tests a few nodes rather than all of a map's
+//     geometry; it is built when the map's first ray is cast, and again only when a static
+//     proxy comes or moves where no node has room for it;
+//   - the bounds the trees hold for the others, a dozen or two that move every step, are
+//     copied into a flat list tested four at a time once they have changed.
+// Candidates reach the callback as the stock walk handed them over, an exact tie between two
+// of them may depend on it: the moving ones in the order of a walk of the tree they are in
+// (the tree of moving proxies first), then the static ones in the order they came. Nothing is
 // allocated per ray. Pairs are found as before, by the trees.
 class QuickRayBroadphase : public btDbvtBroadphase {
  public:
@@ -34,32 +39,40 @@ class QuickRayBroadphase : public btDbvtBroadphase {
                const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
 
  private:
-  struct RaySlab;
-  // Four static boxes, lane by lane; an unused lane holds no proxy and a box nothing enters.
-  struct StaticBlock {
-    // Low corners, then high corners, axis by axis.
-    FourFloats sides[2][3];
-    btBroadphaseProxy* proxies[4];
+  // Four moving proxies, lane by lane, with the bounds their tree leaves hold; an unused lane
+  // holds no proxy.
+  struct MovingBlock {
+    FourBoxes bounds;
+    btDbvtProxy* proxies[4];
   };
 
   bool IsStatic(const btBroadphaseProxy* proxy) const { return (proxy->m_collisionFilterGroup & staticGroups_) != 0; }
-  void WalkRay(const btDbvtNode* root, const RaySlab& ray, btBroadphaseRayCallback& rayCallback);
-  void TestStatics(const RaySlab& ray, btBroadphaseRayCallback& rayCallback) const;
-  // Whether the tree of proxies at rest holds any that is not static.
-  bool RestingTreeHoldsMovers();
-  void AddStatic(btBroadphaseProxy* proxy);
-  void RemoveStatic(btBroadphaseProxy* proxy);
-  void PutInLane(size_t index, const btBroadphaseProxy* proxy);
+  static StaticBoxTree::Box BoxOf(const btBroadphaseProxy* proxy);
+  void AddStatic(btDbvtProxy* proxy);
+  void RemoveStatic(const btBroadphaseProxy* proxy);
+  void MoveStatic(const btBroadphaseProxy* proxy);
+  void ForgetMoving(const btBroadphaseProxy* proxy);
+  void CopyMovingBounds();
+  void BuildStaticTree();
+  void CollectMoving(const RayLanes& ray);
+  void SortMovingAsWalked();
 
   int staticGroups_;
-  std::vector<btBroadphaseProxy*> statics_;
-  std::vector<StaticBlock> blocks_;
-  // Proxies move between the trees in the step's pair search and when they move; the count
-  // of static ones at rest is taken again after either.
-  bool restingCountStale_ = true;
-  bool restingHoldsMovers_ = true;
-  // The walk's stack, kept from ray to ray; it only ever grows.
-  std::vector<const btDbvtNode*> stack_;
+  // The static proxies in the order they came; one that goes gives its place to the last.
+  // The tree knows them by their place.
+  std::vector<btDbvtProxy*> statics_;
+  StaticBoxTree staticTree_;
+  // Whether the tree must be built before the next ray; while it must, it is left alone.
+  bool staticTreeStale_ = false;
+  std::vector<btDbvtProxy*> moving_;
+  std::vector<MovingBlock> movingBlocks_;
+  // Bullet changes the leaves of moving proxies when they move and when the step's pair search
+  // moves proxies between its trees; their bounds are copied again before the next ray.
+  bool movingBoundsStale_ = false;
+  // What one ray found, kept from ray to ray.
+  std::vector<btDbvtProxy*> movingFound_;
+  std::vector<uint32_t> staticsFound_;
+  std::vector<StaticBoxTree::Box> staticBoxes_;
 };
 
 }  // namespace engine
