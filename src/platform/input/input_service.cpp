@@ -36,6 +36,8 @@ void InputService::BeginFrame(Engine& engine) { Advance(engine.time().unscaledDe
 void InputService::Advance(float realDeltaSeconds) {
   previous_ = current_;
   backend_->Poll(current_);
+  anyPadConnected_ = std::any_of(current_.gamepads.begin(), current_.gamepads.end(),
+                                 [](const GamepadState& pad) { return pad.connected; });
   ++frame_;
   RecordPresses();
   for (auto& [name, sources] : axes_) {
@@ -90,10 +92,12 @@ bool InputService::Mouse(const InputState& state, int button) {
 }
 
 std::optional<KeyNameTarget> InputService::KeyNamed(std::string_view name) const {
+  if (const auto known = namedKeys_.find(name); known != namedKeys_.end()) return known->second;
   const auto target = ParseKeyName(name);
   if (!target && reportedNames_.insert(std::string(name)).second) {
     Log::Warning("Unknown key name \"" + EscapeForLog(name) + "\"");
   }
+  namedKeys_.emplace(std::string(name), target);
   return target;
 }
 
@@ -124,6 +128,7 @@ float InputService::SourceRaw(const AxisSource& source) const {
   if (!axis.gamepadAxis) {
     return (current_.Key(axis.positiveKey) ? 1.0f : 0.0f) - (current_.Key(axis.negativeKey) ? 1.0f : 0.0f);
   }
+  if (!anyPadConnected_) return 0.0f;
   float best = 0.0f;
   for (int pad = 1; pad <= kMaxGamepads; ++pad) {
     if (axis.gamepad != 0 && axis.gamepad != pad) continue;

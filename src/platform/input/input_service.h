@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -112,6 +113,11 @@ class InputService : public Service {
   bool mobile_ = false;
   std::string language_;
   mutable std::set<std::string, std::less<>> reportedNames_;
+  // What each name asked for stands for, worked out once: the same few names are asked for
+  // every frame. An unknown name is logged when it is first met.
+  mutable std::map<std::string, std::optional<KeyNameTarget>, std::less<>> namedKeys_;
+  // Whether any pad was there at the last poll; axes of pads read nothing otherwise.
+  bool anyPadConnected_ = false;
 };
 
 // The device's language as an English name ("English", "German", "French", …), from the
