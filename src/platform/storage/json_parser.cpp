@@ -227,37 +227,39 @@ class JsonParser {
     return false;
   }
 
+  // Steps over `c` if it is the next byte.
+  bool Accept(char c) {
+    if (p_ == end_ || *p_ != c) return false;
+    ++p_;
+    return true;
+  }
+
+  bool LeaveContainer() {
+    --depth_;
+    return true;
+  }
+
   bool ParseObject(Json& out) {
     if (!EnterContainer()) return false;
     ++p_;
     out = Json::object_t();
     Json::object_t& members = out.get_ref<Json::object_t&>();
     SkipWhitespace();
-    if (p_ != end_ && *p_ == '}') {
-      ++p_;
-      --depth_;
-      return true;
-    }
+    if (Accept('}')) return LeaveContainer();
     for (;;) {
       if (p_ == end_ || *p_ != '"') return FailAtToken("object key", "string literal");
       std::string key;
       if (!ScanString(key)) return FailIn("object key", "string literal");
       SkipWhitespace();
-      if (p_ == end_ || *p_ != ':') return FailAtToken("object separator", "':'");
-      ++p_;
+      if (!Accept(':')) return FailAtToken("object separator", "':'");
       // A repeated key keeps its place and takes the later value.
       if (!ParseValue(members.try_emplace(std::move(key)).first->second)) return false;
       SkipWhitespace();
-      if (p_ != end_ && *p_ == ',') {
-        ++p_;
+      if (Accept(',')) {
         SkipWhitespace();
         continue;
       }
-      if (p_ != end_ && *p_ == '}') {
-        ++p_;
-        --depth_;
-        return true;
-      }
+      if (Accept('}')) return LeaveContainer();
       return FailAtToken("object", "'}'");
     }
   }
@@ -268,25 +270,14 @@ class JsonParser {
     out = Json::array_t();
     Json::array_t& elements = out.get_ref<Json::array_t&>();
     SkipWhitespace();
-    if (p_ != end_ && *p_ == ']') {
-      ++p_;
-      --depth_;
-      return true;
-    }
+    if (Accept(']')) return LeaveContainer();
     // Most arrays are points and colours: room for four spares them growing one by one.
     elements.reserve(4);
     for (;;) {
       if (!ParseValue(elements.emplace_back())) return false;
       SkipWhitespace();
-      if (p_ != end_ && *p_ == ',') {
-        ++p_;
-        continue;
-      }
-      if (p_ != end_ && *p_ == ']') {
-        ++p_;
-        --depth_;
-        return true;
-      }
+      if (Accept(',')) continue;
+      if (Accept(']')) return LeaveContainer();
       return FailAtToken("array", "']'");
     }
   }
